@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+#include <source_location>
+
+namespace kavro {
+
+// Runs `body` on a new detached thread. A fatal error inside it is logged and ends only that thread.
+// A thread that cannot be created is itself fatal ("failed to spawn thread") on the calling thread.
+void spawn_task(std::function<void()> body, std::source_location where = std::source_location::current());
+
+}  // namespace kavro
