@@ -56,8 +56,9 @@ void UpdaterApp::update() {
   apply_requests(std::move(requests), inputs.cards);
 
   // While something moves, the next frame follows at once; otherwise the window waits for input.
-  if (any_running || animate)
+  if (any_running || animate) {
     handles_.gui->request_redraw();
+  }
 }
 
 void UpdaterApp::apply_requests(FrameRequests requests, const std::vector<ProductCardView>& cards) {

@@ -1,0 +1,178 @@
+// Starts the real manager on the X display (a virtual one in CI) and inspects its window from outside.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/language.hpp"
+#include "platform/platform.hpp"
+#include "tests/support/temp_folder.hpp"
+
+// Last: Xlib defines macros (Status, None, Bool) that clash with ordinary names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace kavro {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::TempFolder;
+
+std::string window_title(Display* display, Window window) {
+  Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return title;
+}
+
+std::optional<Window> find_window(Display* display, Window parent, const std::string& title) {
+  Window root = 0;
+  Window parent_return = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, parent, &root, &parent_return, &children, &count) == 0)
+    return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    if (window_title(display, children[i]) == title) {
+      found = children[i];
+    } else {
+      found = find_window(display, children[i], title);
+    }
+  }
+  if (children != nullptr)
+    XFree(children);
+  return found;
+}
+
+// Processor time the process has used so far, in clock ticks.
+long cpu_ticks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long utime = 0;
+  long stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14)
+      utime = std::stol(field);
+    if (i == 15)
+      stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
+class ManagerWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr)
+      GTEST_SKIP() << "no X display";
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+
+    pid_ = ::fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      // Keep the run's files in the test's folder and its network requests off the real internet.
+      ::setenv("TMPDIR", temp_.path().c_str(), 1);
+      ::setenv("https_proxy", "http://127.0.0.1:9", 1);
+      ::setenv("ORVANE_AI_STUDIO_TELEMETRY", "off", 1);
+      ::execl(KAVRO_MANAGER_PATH, KAVRO_MANAGER_PATH, nullptr);
+      std::_Exit(127);
+    }
+
+    // The title follows the language the manager chooses from the fonts this machine has.
+    bool has_cjk_font = probe_cjk_font(platform::cjk_font_candidates()).has_value();
+    expected_title_ = has_cjk_font ? "Orvane AI Studio 升级管理器" : "Orvane AI Studio Update Manager";
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < deadline;) {
+      if (std::optional<Window> found = find_window(display_, DefaultRootWindow(display_), expected_title_)) {
+        window_ = *found;
+        break;
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+  }
+
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (display_ != nullptr)
+      XCloseDisplay(display_);
+  }
+
+  TempFolder temp_;
+  Display* display_ = nullptr;
+  pid_t pid_ = -1;
+  Window window_ = 0;
+  std::string expected_title_;
+};
+
+TEST_F(ManagerWindowTest, OpensAtItsSizeAndCannotShrinkBelowTheMinimum) {
+  ASSERT_NE(window_, 0u) << "no window titled " << expected_title_;
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window_, &attributes);
+  EXPECT_EQ(attributes.width, 1280);
+  EXPECT_EQ(attributes.height, 720);
+
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display_, window_, &hints, &supplied));
+  ASSERT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 1050);
+  EXPECT_EQ(hints.min_height, 600);
+  EXPECT_FALSE(hints.flags & PMaxSize);
+}
+
+TEST_F(ManagerWindowTest, IdlesWithoutRedrawingAndClosesCleanly) {
+  ASSERT_NE(window_, 0u) << "no window titled " << expected_title_;
+  // Give the start-up checks time to end; afterwards nothing moves, so nothing should be drawn.
+  std::this_thread::sleep_for(4s);
+  long before = cpu_ticks(pid_);
+  std::this_thread::sleep_for(3s);
+  long used = cpu_ticks(pid_) - before;
+  EXPECT_LT(used, 15) << "the idle window used " << used << " ticks in 3 s";
+
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window_;
+  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  XSendEvent(display_, window_, False, NoEventMask, &close);
+  XFlush(display_);
+
+  int status = -1;
+  for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(WIFEXITED(status)) << "the manager did not end when its window was closed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  pid_ = -1;
+}
+
+}  // namespace
+}  // namespace kavro
