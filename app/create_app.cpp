@@ -16,8 +16,7 @@ std::unique_ptr<UpdaterApp> create_app(const ShellServices& shell,
   apply_theme();
 
   Result<SharedHttpClient> client = build_download_client();
-  if (!client)
-    fatal(client.error().text());
+  if (!client) fatal(client.error().text());
 
   SharedProductTable products = make_product_table();
   auto self_update = std::make_shared<SelfUpdateRecord>();
@@ -36,8 +35,7 @@ std::unique_ptr<UpdaterApp> create_app(const ShellServices& shell,
   handles.tasks = tasks;
   auto app = std::make_unique<UpdaterApp>(std::move(handles));
 
-  for (std::size_t index = 0; index < kProductCount; ++index)
-    tasks->start_version_check(index);
+  for (std::size_t index = 0; index < kProductCount; ++index) tasks->start_version_check(index);
   start_periodic_redetection(products, shell.gui);
   tasks->start_self_update_check();
   return app;

@@ -5,8 +5,7 @@ namespace kavro {
 std::string Error::text() const {
   std::string joined;
   for (std::size_t i = 0; i < messages_.size(); ++i) {
-    if (i > 0)
-      joined += ": ";
+    if (i > 0) joined += ": ";
     joined += messages_[i];
   }
   return joined;

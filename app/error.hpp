@@ -71,8 +71,7 @@ class [[nodiscard]] Result {
 
   // The value, or nothing when the operation failed (the error is dropped).
   std::optional<T> to_optional() && {
-    if (!ok())
-      return std::nullopt;
+    if (!ok()) return std::nullopt;
     return std::get<0>(std::move(state_));
   }
 

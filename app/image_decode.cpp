@@ -14,8 +14,7 @@ std::optional<RgbaImage> decode_image(std::span<const std::uint8_t> bytes) {
   int channels_in_file = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                           &channels_in_file, STBI_rgb_alpha);
-  if (pixels == nullptr)
-    return std::nullopt;
+  if (pixels == nullptr) return std::nullopt;
   RgbaImage image{width, height, {}};
   image.pixels.assign(pixels,
                       pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);

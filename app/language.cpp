@@ -32,8 +32,7 @@ const char* pick_text(const char* chinese, const char* english) {
 
 std::optional<std::string> probe_cjk_font(const std::vector<std::filesystem::path>& candidates) {
   for (const std::filesystem::path& candidate : candidates) {
-    if (Result<std::string> bytes = platform::read_whole_file(candidate))
-      return std::move(bytes).value();
+    if (Result<std::string> bytes = platform::read_whole_file(candidate)) return std::move(bytes).value();
   }
   return std::nullopt;
 }

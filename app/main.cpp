@@ -29,8 +29,7 @@ int run_manager() {
   kavro::WindowOptions options;
   options.title = kavro::pick_text("Orvane AI Studio 升级管理器", "Orvane AI Studio Update Manager");
   std::optional<kavro::RgbaImage> icon = kavro::decode_image(kavro::embedded_product_photo());
-  if (!icon)
-    kavro::fatal("the built-in product photo does not decode");
+  if (!icon) kavro::fatal("the built-in product photo does not decode");
   options.icon = std::move(*icon);
 
   return kavro::run_window(options, [font = std::move(font)](const kavro::ShellServices& shell) {
@@ -42,7 +41,6 @@ int run_manager() {
 
 int main() {
   int status = EXIT_FAILURE;
-  if (!kavro::run_guarded([&status] { status = run_manager(); }))
-    return kFatalExitStatus;
+  if (!kavro::run_guarded([&status] { status = run_manager(); })) return kFatalExitStatus;
   return status;
 }

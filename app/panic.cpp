@@ -43,8 +43,7 @@ void report_panic(const PanicReport& report) {
     std::lock_guard lock(g_hook_mutex);
     hook = g_hook;
   }
-  if (hook)
-    hook(report);
+  if (hook) hook(report);
 }
 
 bool run_guarded(const std::function<void()>& body, std::source_location boundary) {

@@ -19,14 +19,12 @@ void append_panic_record(const std::filesystem::path& temp_dir, const PanicRepor
 
   std::string record = format_panic_record(std::chrono::system_clock::now(), report);
   std::FILE* file = std::fopen((dir / "panic.log").string().c_str(), "ab");
-  if (file == nullptr)
-    return;
+  if (file == nullptr) return;
   const char* data = record.data();
   std::size_t left = record.size();
   while (left > 0) {
     std::size_t written = std::fwrite(data, 1, left, file);
-    if (written == 0 && errno != EINTR)
-      break;
+    if (written == 0 && errno != EINTR) break;
     data += written;
     left -= written;
   }
@@ -37,8 +35,7 @@ void install_panic_log_hook(std::filesystem::path temp_dir) {
   auto previous = std::make_shared<PanicHook>();
   *previous = set_panic_hook([temp_dir = std::move(temp_dir), previous](const PanicReport& report) {
     append_panic_record(temp_dir, report);
-    if (*previous)
-      (*previous)(report);
+    if (*previous) (*previous)(report);
   });
 }
 

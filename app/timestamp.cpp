@@ -7,8 +7,7 @@ namespace kavro {
 std::string format_utc_timestamp(std::chrono::system_clock::time_point time) {
   using namespace std::chrono;
   auto since_epoch = duration_cast<milliseconds>(time.time_since_epoch());
-  if (since_epoch.count() < 0)
-    since_epoch = milliseconds(0);
+  if (since_epoch.count() < 0) since_epoch = milliseconds(0);
 
   sys_days day = floor<days>(sys_time<milliseconds>(since_epoch));
   year_month_day date(day);

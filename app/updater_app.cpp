@@ -64,37 +64,31 @@ void UpdaterApp::update() {
 void UpdaterApp::apply_requests(FrameRequests requests, const std::vector<ProductCardView>& cards) {
   if (requests.update_all_requested) {
     for (std::size_t i = 0; i < cards.size(); ++i) {
-      if (cards[i].eligible)
-        requests.install_requests.push_back(i);
+      if (cards[i].eligible) requests.install_requests.push_back(i);
     }
   }
   start_requested_jobs(std::move(requests.install_requests), /*forced=*/false);
   start_requested_jobs(std::move(requests.force_install_requests), /*forced=*/true);
-  if (requests.self_update_requested)
-    start_requested_self_update();
-  if (requests.recheck_requested)
-    recheck_everything();
+  if (requests.self_update_requested) start_requested_self_update();
+  if (requests.recheck_requested) recheck_everything();
 }
 
 void UpdaterApp::start_requested_jobs(std::vector<std::size_t> indices, bool forced) {
   sort_unique(indices);
   for (std::size_t index : indices) {
-    if (index >= kProductCount)
-      continue;
+    if (index >= kProductCount) continue;
     SharedPackageManifest manifest;
     {
       // The state is checked again here, so repeated or stale clicks start nothing.
       std::lock_guard lock(handles_.products->mutex);
       ProductState& product = handles_.products->products[index];
       const auto* ready = std::get_if<CloudReady>(&product.cloud);
-      if (ready == nullptr)
-        continue;
+      if (ready == nullptr) continue;
       bool allowed = forced ? !std::holds_alternative<InstallRunning>(product.job)
                             : (std::holds_alternative<InstallIdle>(product.job) ||
                                std::holds_alternative<InstallFailed>(product.job)) &&
                                   cloud_is_newer(product.local_version, ready->manifest->version);
-      if (!allowed)
-        continue;
+      if (!allowed) continue;
       manifest = ready->manifest;
       product.job = InstallRunning{};
     }
@@ -125,8 +119,7 @@ void UpdaterApp::recheck_everything() {
     {
       std::lock_guard lock(handles_.products->mutex);
       ProductState& product = handles_.products->products[index];
-      if (std::holds_alternative<InstallRunning>(product.job))
-        continue;
+      if (std::holds_alternative<InstallRunning>(product.job)) continue;
       product.local_detected = false;
       product.cloud = CloudNotFetched{};
     }

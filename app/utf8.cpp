@@ -14,8 +14,7 @@ std::optional<std::size_t> previous_code_point_start(std::string_view text, std:
   std::size_t start = end;
   for (int back = 0; back < 4 && start > 0; ++back) {
     --start;
-    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80)
-      return start;
+    if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80) return start;
   }
   return std::nullopt;
 }
@@ -24,8 +23,7 @@ std::optional<std::size_t> previous_code_point_start(std::string_view text, std:
 
 std::optional<char32_t> next_code_point(std::string_view text, std::size_t& position) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  if (position >= text.size())
-    return std::nullopt;
+  if (position >= text.size()) return std::nullopt;
   unsigned char lead = byte(position);
   std::size_t length = 0;
   char32_t code_point = 0;
@@ -42,12 +40,10 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& posi
   } else {
     return std::nullopt;
   }
-  if (position + length > text.size())
-    return std::nullopt;
+  if (position + length > text.size()) return std::nullopt;
   for (std::size_t i = 1; i < length; ++i) {
     unsigned char continuation = byte(position + i);
-    if ((continuation & 0xC0) != 0x80)
-      return std::nullopt;
+    if ((continuation & 0xC0) != 0x80) return std::nullopt;
     code_point = (code_point << 6) | (continuation & 0x3F);
   }
   if (code_point < minimum || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
@@ -60,8 +56,7 @@ std::optional<char32_t> next_code_point(std::string_view text, std::size_t& posi
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t position = 0;
   while (position < bytes.size()) {
-    if (!next_code_point(bytes, position))
-      return false;
+    if (!next_code_point(bytes, position)) return false;
   }
   return true;
 }
@@ -100,8 +95,7 @@ std::string_view trim_leading_whitespace(std::string_view text) {
   while (position < text.size()) {
     std::size_t next = position;
     std::optional<char32_t> c = next_code_point(text, next);
-    if (!c || !is_unicode_whitespace(*c))
-      break;
+    if (!c || !is_unicode_whitespace(*c)) break;
     position = next;
   }
   return text.substr(position);
@@ -112,12 +106,10 @@ std::string_view trim_whitespace(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0) {
     std::optional<std::size_t> start = previous_code_point_start(text, end);
-    if (!start)
-      break;
+    if (!start) break;
     std::size_t probe = *start;
     std::optional<char32_t> c = next_code_point(text.substr(0, end), probe);
-    if (!c || probe != end || !is_unicode_whitespace(*c))
-      break;
+    if (!c || probe != end || !is_unicode_whitespace(*c)) break;
     end = *start;
   }
   return text.substr(0, end);
@@ -125,17 +117,14 @@ std::string_view trim_whitespace(std::string_view text) {
 
 std::string ascii_lower(std::string_view text) {
   std::string lowered(text);
-  for (char& c : lowered)
-    c = ascii_lower_char(c);
+  for (char& c : lowered) c = ascii_lower_char(c);
   return lowered;
 }
 
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
+  if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower_char(a[i]) != ascii_lower_char(b[i]))
-      return false;
+    if (ascii_lower_char(a[i]) != ascii_lower_char(b[i])) return false;
   }
   return true;
 }

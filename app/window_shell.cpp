@@ -34,8 +34,7 @@ class GlfwGui final : public GuiHandle {
 
 std::optional<Texture> upload_texture(std::span<const std::uint8_t> bytes) {
   std::optional<RgbaImage> image = decode_image(bytes);
-  if (!image)
-    return std::nullopt;
+  if (!image) return std::nullopt;
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -54,8 +53,7 @@ class GlfwSession {
  public:
   GlfwSession() : ok_(glfwInit() == GLFW_TRUE) {}
   ~GlfwSession() {
-    if (ok_)
-      glfwTerminate();
+    if (ok_) glfwTerminate();
   }
   GlfwSession(const GlfwSession&) = delete;
   GlfwSession& operator=(const GlfwSession&) = delete;
@@ -72,8 +70,7 @@ int run_window(const WindowOptions& options, const AppFactory& create) {
     std::fprintf(stderr, "window system error %d: %s\n", code, description);
   });
   GlfwSession session;
-  if (!session.ok())
-    return 1;
+  if (!session.ok()) return 1;
 
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
@@ -81,8 +78,7 @@ int run_window(const WindowOptions& options, const AppFactory& create) {
   glfwWindowHintString(GLFW_X11_INSTANCE_NAME, options.title.c_str());
   GLFWwindow* window =
       glfwCreateWindow(options.width, options.height, options.title.c_str(), nullptr, nullptr);
-  if (window == nullptr)
-    return 1;
+  if (window == nullptr) return 1;
   glfwSetWindowSizeLimits(window, options.min_width, options.min_height, GLFW_DONT_CARE, GLFW_DONT_CARE);
   GLFWimage icon{options.icon.width, options.icon.height,
                  const_cast<unsigned char*>(options.icon.pixels.data())};
@@ -111,8 +107,7 @@ int run_window(const WindowOptions& options, const AppFactory& create) {
     } else {
       glfwPollEvents();
     }
-    if (settle > 0)
-      --settle;
+    if (settle > 0) --settle;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
@@ -130,8 +125,7 @@ int run_window(const WindowOptions& options, const AppFactory& create) {
 
     // Without vertical sync (a virtual display) continuous redraws would spin the processor.
     auto elapsed = std::chrono::steady_clock::now() - frame_start;
-    if (elapsed < kMinFrameTime)
-      std::this_thread::sleep_for(kMinFrameTime - elapsed);
+    if (elapsed < kMinFrameTime) std::this_thread::sleep_for(kMinFrameTime - elapsed);
   }
 
   // Background tasks may still hold the records; they keep them alive and end with the process.

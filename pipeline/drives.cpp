@@ -31,11 +31,9 @@ bool is_forbidden_in_file_name(char32_t c) {
 std::optional<std::string> letter_root(std::string_view text) {
   std::size_t position = 0;
   std::size_t first_start = position;
-  if (!next_code_point(text, position))
-    return std::nullopt;
+  if (!next_code_point(text, position)) return std::nullopt;
   std::string first(text.substr(first_start, position - first_start));
-  if (position >= text.size() || text[position] != ':')
-    return std::nullopt;
+  if (position >= text.size() || text[position] != ':') return std::nullopt;
   if (first.size() == 1 && first[0] >= 'a' && first[0] <= 'z')
     first[0] = static_cast<char>(first[0] - 'a' + 'A');
   return first + ":\\";
@@ -58,35 +56,28 @@ std::string sanitize_file_name(std::string_view name) {
     }
   }
   std::size_t first = replaced.find_first_not_of(". ");
-  if (first == std::string::npos)
-    return "download";
+  if (first == std::string::npos) return "download";
   std::size_t last = replaced.find_last_not_of(". ");
   return replaced.substr(first, last - first + 1);
 }
 
 Result<std::string> drive_root_of(const std::filesystem::path& path) {
   std::string text = utf8_lossy(path.string());
-  if (std::optional<std::string> root = letter_root(text))
-    return *root;
+  if (std::optional<std::string> root = letter_root(text)) return *root;
 
   Result<std::string> volume = platform::volume_root_without_letter(path);
-  if (!volume)
-    return std::move(volume).error();
-  if (std::optional<std::string> root = letter_root(*volume))
-    return *root;
+  if (!volume) return std::move(volume).error();
+  if (std::optional<std::string> root = letter_root(*volume)) return *root;
   // POSIX volumes have no letters; their mount point is the drive.
-  if (!volume->empty() && volume->front() == '/')
-    return *volume;
+  if (!volume->empty() && volume->front() == '/') return *volume;
   return Error("path does not have a Windows drive root: " + text);
 }
 
 Result<std::uint64_t> free_disk_space(const std::filesystem::path& path) {
   Result<std::string> root = drive_root_of(path);
-  if (!root)
-    return std::move(root).error();
+  if (!root) return std::move(root).error();
   Result<std::uint64_t> free = platform::free_bytes_available(*root);
-  if (!free)
-    return Error("failed to query free disk space for " + *root);
+  if (!free) return Error("failed to query free disk space for " + *root);
   return *free;
 }
 

@@ -5,20 +5,16 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "app/utf8.hpp"
+#include "platform/platform.hpp"
 
 namespace kavro {
 namespace {
 
 struct DigestContextDeleter {
   void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
 std::string to_hex(const unsigned char* bytes, unsigned int length) {
@@ -35,22 +31,21 @@ std::string to_hex(const unsigned char* bytes, unsigned int length) {
 }  // namespace
 
 Result<std::string> file_digest_hex(const std::filesystem::path& path) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.string().c_str(), "rb"));
-  if (!file)
-    return Error(std::strerror(errno)).wrap("failed to open " + path.string());
+  platform::UniqueFile file = platform::open_file(path, "rb");
+  if (!file) return Error(platform::errno_text(errno)).wrap("failed to open " + platform::path_text(path));
 
   std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-    return Error("SHA-256 is not available").wrap("failed to read " + path.string());
+    return Error("SHA-256 is not available").wrap("failed to read " + platform::path_text(path));
   }
   std::array<char, 65536> buffer{};
   for (;;) {
     std::size_t count = std::fread(buffer.data(), 1, buffer.size(), file.get());
-    if (count > 0)
-      EVP_DigestUpdate(context.get(), buffer.data(), count);
+    if (count > 0) EVP_DigestUpdate(context.get(), buffer.data(), count);
     if (count < buffer.size()) {
-      if (std::ferror(file.get()))
-        return Error(std::strerror(errno)).wrap("failed to read " + path.string());
+      if (std::ferror(file.get())) {
+        return Error(platform::errno_text(errno)).wrap("failed to read " + platform::path_text(path));
+      }
       break;
     }
   }

@@ -4,7 +4,9 @@
 // Win32 implementation; the rest of the program never asks which one it runs on.
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,19 @@ Result<std::string> volume_root_without_letter(const std::filesystem::path& path
 
 // Bytes available to the current user on the volume whose root is given (honours quotas).
 Result<std::uint64_t> free_bytes_available(const std::string& root);
+
+// A path as UTF-8 text, written the platform's way (backslashes on Windows).
+std::string path_text(const std::filesystem::path& path);
+
+// std::fopen for any path (wide characters on Windows). Nothing, with errno set, on failure.
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+UniqueFile open_file(const std::filesystem::path& path, const char* mode);
+
+// The system's description of an errno value.
+std::string errno_text(int code);
 
 // A small file read whole (manifests, version files, fonts); the cause is the system's message.
 Result<std::string> read_whole_file(const std::filesystem::path& path);

@@ -34,8 +34,7 @@ class ArgumentVector {
   ArgumentVector(const std::filesystem::path& program, const std::vector<std::string>& args) {
     storage_.push_back(program.string());
     storage_.insert(storage_.end(), args.begin(), args.end());
-    for (std::string& arg : storage_)
-      pointers_.push_back(arg.data());
+    for (std::string& arg : storage_) pointers_.push_back(arg.data());
     pointers_.push_back(nullptr);
   }
   char* const* get() { return pointers_.data(); }
@@ -77,8 +76,7 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   int get() const { return fd_; }
   void reset() {
-    if (fd_ >= 0)
-      ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
 
@@ -94,29 +92,37 @@ int wait_for(pid_t pid) {
 }
 
 Status add_working_directory(FileActions& actions, const ProcessOptions& options) {
-  if (!options.working_directory)
-    return {};
+  if (!options.working_directory) return {};
   int rc = posix_spawn_file_actions_addchdir_np(actions.get(), options.working_directory->c_str());
-  if (rc != 0)
-    return system_error(rc);
+  if (rc != 0) return system_error(rc);
   return {};
 }
 
 }  // namespace
 
+std::string path_text(const std::filesystem::path& path) {
+  return path.string();
+}
+
+UniqueFile open_file(const std::filesystem::path& path, const char* mode) {
+  return UniqueFile(std::fopen(path.c_str(), mode));
+}
+
+std::string errno_text(int code) {
+  return std::generic_category().message(code);
+}
+
 std::filesystem::path temp_dir() {
   std::error_code ec;
   std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-  if (ec)
-    return "/tmp";
+  if (ec) return "/tmp";
   return dir;
 }
 
 Result<std::string> volume_root_without_letter(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  if (ec)
-    return Error(ec.message()).wrap("failed to read current directory");
+  if (ec) return Error(ec.message()).wrap("failed to read current directory");
 
   // Measure the nearest part of the path that exists, then climb while the parent is on the same device.
   std::filesystem::path current = absolute.lexically_normal();
@@ -130,8 +136,7 @@ Result<std::string> volume_root_without_letter(const std::filesystem::path& path
   while (current != current.root_path()) {
     std::filesystem::path parent = current.parent_path();
     struct stat parent_info {};
-    if (::stat(parent.c_str(), &parent_info) != 0 || parent_info.st_dev != info.st_dev)
-      break;
+    if (::stat(parent.c_str(), &parent_info) != 0 || parent_info.st_dev != info.st_dev) break;
     current = parent;
   }
   return current.string();
@@ -139,15 +144,13 @@ Result<std::string> volume_root_without_letter(const std::filesystem::path& path
 
 Result<std::uint64_t> free_bytes_available(const std::string& root) {
   struct statvfs info {};
-  if (::statvfs(root.c_str(), &info) != 0)
-    return system_error(errno);
+  if (::statvfs(root.c_str(), &info) != 0) return system_error(errno);
   return static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
 }
 
 Result<std::string> read_whole_file(const std::filesystem::path& path) {
   Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0)
-    return system_error(errno);
+  if (file.get() < 0) return system_error(errno);
   std::string bytes;
   std::array<char, 65536> buffer{};
   for (;;) {
@@ -165,8 +168,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
 Result<std::filesystem::path> current_executable_path() {
   std::error_code ec;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec)
-    return Error(ec.message());
+  if (ec) return Error(ec.message());
   return path;
 }
 
@@ -176,8 +178,7 @@ std::uint32_t current_process_id() {
 
 std::optional<std::string> environment_variable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
-  if (value == nullptr || !is_valid_utf8(value))
-    return std::nullopt;
+  if (value == nullptr || !is_valid_utf8(value)) return std::nullopt;
   return std::string(value);
 }
 
@@ -188,8 +189,7 @@ std::filesystem::path system_tool(const std::string& name) {
 Result<std::string> run_and_capture(const std::filesystem::path& program,
                                     const std::vector<std::string>& args, const ProcessOptions& options) {
   std::array<int, 2> pipe_fds{};
-  if (::pipe2(pipe_fds.data(), O_CLOEXEC) != 0)
-    return system_error(errno);
+  if (::pipe2(pipe_fds.data(), O_CLOEXEC) != 0) return system_error(errno);
   Descriptor read_end(pipe_fds[0]);
   Descriptor write_end(pipe_fds[1]);
 
@@ -197,14 +197,12 @@ Result<std::string> run_and_capture(const std::filesystem::path& program,
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(actions.get(), write_end.get(), STDOUT_FILENO);
   posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  if (Status chdir = add_working_directory(actions, options); !chdir)
-    return std::move(chdir).error();
+  if (Status chdir = add_working_directory(actions, options); !chdir) return std::move(chdir).error();
 
   ArgumentVector argv(program, args);
   pid_t pid = 0;
   int rc = ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, argv.get(), environ);
-  if (rc != 0)
-    return system_error(rc);
+  if (rc != 0) return system_error(rc);
   write_end.reset();
 
   std::string output;
@@ -225,8 +223,7 @@ Status start_detached(const std::filesystem::path& program, const std::vector<st
                       const ProcessOptions& options) {
   FileActions actions;
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (Status chdir = add_working_directory(actions, options); !chdir)
-    return chdir;
+  if (Status chdir = add_working_directory(actions, options); !chdir) return chdir;
 
   // A session of its own, so that the child outlives us and ignores our terminal.
   SpawnAttributes attributes;
@@ -235,8 +232,7 @@ Status start_detached(const std::filesystem::path& program, const std::vector<st
   ArgumentVector argv(program, args);
   pid_t pid = 0;
   int rc = ::posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), argv.get(), environ);
-  if (rc != 0)
-    return system_error(rc);
+  if (rc != 0) return system_error(rc);
 
   // Nobody waits for the program, but its exit status must still be collected, or it stays a zombie.
   try {
@@ -267,8 +263,7 @@ Status make_executable(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::permissions(path, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add,
                                ec);
-  if (ec)
-    return Error(ec.message());
+  if (ec) return Error(ec.message());
   return {};
 }
 

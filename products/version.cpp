@@ -25,17 +25,14 @@ std::vector<std::string_view> split_at_dots(std::string_view text) {
 Result<VersionNumber> parse_version(std::string_view text) {
   // Outside text may not be UTF-8; trimming then only looks at what decodes.
   std::string_view rest = trim_whitespace(text);
-  while (!rest.empty() && (rest.front() == 'v' || rest.front() == 'V'))
-    rest.remove_prefix(1);
-  if (rest.empty())
-    return Error("version is empty");
+  while (!rest.empty() && (rest.front() == 'v' || rest.front() == 'V')) rest.remove_prefix(1);
+  if (rest.empty()) return Error("version is empty");
 
   std::vector<std::string_view> pieces = split_at_dots(rest);
   for (std::string_view piece : pieces) {
     bool digits_only = !piece.empty() &&
                        std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits_only)
-      return Error("invalid numeric version: " + std::string(text));
+    if (!digits_only) return Error("invalid numeric version: " + std::string(text));
   }
 
   VersionNumber version;
@@ -48,8 +45,7 @@ Result<VersionNumber> parse_version(std::string_view text) {
     version.components.push_back(value);
   }
 
-  while (version.components.size() > 1 && version.components.back() == 0)
-    version.components.pop_back();
+  while (version.components.size() > 1 && version.components.back() == 0) version.components.pop_back();
   return version;
 }
 
@@ -58,8 +54,7 @@ std::strong_ordering compare_versions(const VersionNumber& a, const VersionNumbe
   for (std::size_t i = 0; i < length; ++i) {
     std::uint64_t left = i < a.components.size() ? a.components[i] : 0;
     std::uint64_t right = i < b.components.size() ? b.components[i] : 0;
-    if (left != right)
-      return left <=> right;
+    if (left != right) return left <=> right;
   }
   return std::strong_ordering::equal;
 }
@@ -68,8 +63,7 @@ std::string format_version(const VersionNumber& version) {
   std::string text;
   std::size_t count = std::max<std::size_t>(version.components.size(), 3);
   for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0)
-      text += '.';
+    if (i > 0) text += '.';
     text += std::to_string(i < version.components.size() ? version.components[i] : 0);
   }
   return text;

@@ -4,8 +4,7 @@ namespace kavro {
 
 VersionNumber manager_version() {
   Result<VersionNumber> parsed = parse_version(MANAGER_VERSION);
-  if (!parsed)
-    return VersionNumber{{0}};
+  if (!parsed) return VersionNumber{{0}};
   return std::move(parsed).value();
 }
 

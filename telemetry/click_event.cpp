@@ -23,15 +23,13 @@ namespace kavro {
 std::optional<EventEndpoint> builtin_event_endpoint() {
   std::string host = KAVRO_TELEMETRY_HOST;
   std::string key = KAVRO_TELEMETRY_API_KEY;
-  if (host.empty() || key.empty())
-    return std::nullopt;
+  if (host.empty() || key.empty()) return std::nullopt;
   return EventEndpoint{"https://" + host + "/i/v0/e/", key};
 }
 
 bool telemetry_disabled() {
   std::optional<std::string> value = platform::environment_variable("ORVANE_AI_STUDIO_TELEMETRY");
-  if (!value)
-    return false;
+  if (!value) return false;
   std::string setting = ascii_lower(trim_whitespace(*value));
   constexpr std::array<std::string_view, 5> kOff = {"0", "no", "off", "false", "disabled"};
   return std::find(kOff.begin(), kOff.end(), setting) != kOff.end();
@@ -50,8 +48,7 @@ std::string event_document(const ClickEvent& event, const std::string& distinct_
       {"button", event.button},
       {"source", "kavro_manager"},
   };
-  if (event.product)
-    properties["product"] = *event.product;
+  if (event.product) properties["product"] = *event.product;
   nlohmann::json document = {
       {"api_key", api_key},       {"distinct_id", distinct_id}, {"event", "kavro_manager_button_clicked"},
       {"properties", properties}, {"timestamp", timestamp},

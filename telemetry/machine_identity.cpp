@@ -17,11 +17,9 @@ constexpr std::size_t kMachineIdLength = 17;
 
 std::string_view last_non_space_run(std::string_view line) {
   std::size_t end = line.size();
-  while (end > 0 && std::isspace(static_cast<unsigned char>(line[end - 1])))
-    --end;
+  while (end > 0 && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;
   std::size_t start = end;
-  while (start > 0 && !std::isspace(static_cast<unsigned char>(line[start - 1])))
-    --start;
+  while (start > 0 && !std::isspace(static_cast<unsigned char>(line[start - 1]))) --start;
   return line.substr(start, end - start);
 }
 
@@ -29,8 +27,7 @@ std::string_view last_non_space_run(std::string_view line) {
 
 std::string base58_encode(std::span<const std::uint8_t> bytes) {
   std::size_t leading_zeros = 0;
-  while (leading_zeros < bytes.size() && bytes[leading_zeros] == 0)
-    ++leading_zeros;
+  while (leading_zeros < bytes.size() && bytes[leading_zeros] == 0) ++leading_zeros;
 
   // Base-58 digits of the remaining number, least significant first.
   std::vector<std::uint8_t> digits;
@@ -48,8 +45,7 @@ std::string base58_encode(std::span<const std::uint8_t> bytes) {
   }
 
   std::string text(leading_zeros, '1');
-  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit)
-    text += kBase58Alphabet[*digit];
+  for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) text += kBase58Alphabet[*digit];
   return text;
 }
 
@@ -60,13 +56,10 @@ std::optional<std::string> machine_guid_from_reg_output(std::string_view output)
     std::size_t newline = rest.find('\n');
     std::string_view line = rest.substr(0, newline);
     rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-    if (line.find("MachineGuid") == std::string_view::npos)
-      continue;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find("MachineGuid") == std::string_view::npos) continue;
     std::string_view value = last_non_space_run(line);
-    if (!value.empty() && !equals_ignoring_ascii_case(value, "MachineGuid"))
-      return std::string(value);
+    if (!value.empty() && !equals_ignoring_ascii_case(value, "MachineGuid")) return std::string(value);
   }
   return std::nullopt;
 }
@@ -76,11 +69,9 @@ std::string raw_machine_identity() {
       platform::system_tool("reg"), {"query", "HKLM\\SOFTWARE\\Microsoft\\Cryptography", "/v", "MachineGuid"},
       {.hide_console = true});
   if (output) {
-    if (std::optional<std::string> guid = machine_guid_from_reg_output(*output))
-      return *guid;
+    if (std::optional<std::string> guid = machine_guid_from_reg_output(*output)) return *guid;
   }
-  if (std::optional<std::string> name = platform::environment_variable("COMPUTERNAME"))
-    return *name;
+  if (std::optional<std::string> name = platform::environment_variable("COMPUTERNAME")) return *name;
   return "unknown";
 }
 
@@ -88,8 +79,7 @@ std::string machine_id_from(std::string_view raw_identity) {
   std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
   SHA256(reinterpret_cast<const unsigned char*>(raw_identity.data()), raw_identity.size(), digest.data());
   std::string encoded = base58_encode(digest);
-  if (encoded.size() < kMachineIdLength)
-    encoded.insert(0, kMachineIdLength - encoded.size(), '1');
+  if (encoded.size() < kMachineIdLength) encoded.insert(0, kMachineIdLength - encoded.size(), '1');
   return encoded.substr(0, kMachineIdLength);
 }
 

@@ -43,8 +43,7 @@ class Canvas {
       for (int x = std::max(0, x0); x < std::min(width_, x1); ++x) {
         int dx = std::max({x0 + radius - x, 0, x - (x1 - 1 - radius)});
         int dy = std::max({y0 + radius - y, 0, y - (y1 - 1 - radius)});
-        if (dx * dx + dy * dy <= radius * radius)
-          at(x, y) = colour;
+        if (dx * dx + dy * dy <= radius * radius) at(x, y) = colour;
       }
     }
   }
@@ -63,8 +62,7 @@ class Canvas {
     for (int my = 0; my < modules; ++my) {
       for (int mx = 0; mx < modules; ++mx) {
         seed = seed * 1664525u + 1013904223u;
-        if ((seed >> 24) & 1)
-          fill_modules(x0, y0, module_size, mx, my, 1, kInk);
+        if ((seed >> 24) & 1) fill_modules(x0, y0, module_size, mx, my, 1, kInk);
       }
     }
     fill_modules(x0, y0, module_size, 0, 0, 8, kWhite);
@@ -77,22 +75,19 @@ class Canvas {
 
   std::vector<std::uint8_t> rgba() const {
     std::vector<std::uint8_t> bytes;
-    for (const Rgba& p : pixels_)
-      bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
+    for (const Rgba& p : pixels_) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
     return bytes;
   }
   std::vector<std::uint8_t> rgb() const {
     std::vector<std::uint8_t> bytes;
-    for (const Rgba& p : pixels_)
-      bytes.insert(bytes.end(), {p.r, p.g, p.b});
+    for (const Rgba& p : pixels_) bytes.insert(bytes.end(), {p.r, p.g, p.b});
     return bytes;
   }
 
  private:
   void fill_modules(int x0, int y0, int size, int mx, int my, int count, Rgba colour) {
     for (int y = y0 + my * size; y < y0 + (my + count) * size && y < height_; ++y) {
-      for (int x = x0 + mx * size; x < x0 + (mx + count) * size && x < width_; ++x)
-        at(x, y) = colour;
+      for (int x = x0 + mx * size; x < x0 + (mx + count) * size && x < width_; ++x) at(x, y) = colour;
     }
   }
 
@@ -105,13 +100,11 @@ Canvas product_photo() {
   Canvas canvas(716, 800, {0, 0, 0, 0});
   canvas.rounded_rect(58, 70, 658, 730, 60, kDeepGreen);
   for (int y = 90; y < 710; ++y) {
-    for (int x = 78; x < 638; ++x)
-      canvas.at(x, y) = mix(kGreen, kDeepGreen, (y - 90) / 620.0);
+    for (int x = 78; x < 638; ++x) canvas.at(x, y) = mix(kGreen, kDeepGreen, (y - 90) / 620.0);
   }
   canvas.rounded_rect(128, 140, 588, 420, 24, kInk);
   canvas.rounded_rect(146, 158, 570, 402, 16, {36, 72, 52, 255});
-  for (int i = 0; i < 4; ++i)
-    canvas.rounded_rect(140 + i * 118, 480, 222 + i * 118, 562, 41, kLight);
+  for (int i = 0; i < 4; ++i) canvas.rounded_rect(140 + i * 118, 480, 222 + i * 118, 562, 41, kLight);
   for (int i = 0; i < 6; ++i)
     canvas.rounded_rect(140 + i * 76, 620, 196 + i * 76, 660, 8, {200, 240, 215, 255});
   return canvas;
@@ -121,8 +114,7 @@ Canvas product_photo() {
 Canvas company_banner() {
   Canvas canvas(750, 326, kLight);
   for (int y = 0; y < 326; ++y) {
-    for (int x = 0; x < 750; ++x)
-      canvas.at(x, y) = mix(kLight, {220, 242, 228, 255}, x / 750.0);
+    for (int x = 0; x < 750; ++x) canvas.at(x, y) = mix(kLight, {220, 242, 228, 255}, x / 750.0);
   }
   canvas.code_block(33, 33, 37, 7, 0x5eed1234u);
   canvas.rounded_rect(340, 80, 700, 130, 12, kGreen);
@@ -135,8 +127,7 @@ Canvas company_banner() {
 Canvas author_card() {
   Canvas canvas(1710, 624, kWhite);
   for (int y = 0; y < 624; ++y) {
-    for (int x = 0; x < 1710; ++x)
-      canvas.at(x, y) = mix({220, 242, 228, 255}, kWhite, y / 624.0);
+    for (int x = 0; x < 1710; ++x) canvas.at(x, y) = mix({220, 242, 228, 255}, kWhite, y / 624.0);
   }
   canvas.rounded_rect(80, 120, 1000, 230, 24, kGreen);
   canvas.rounded_rect(80, 290, 820, 350, 16, {82, 104, 90, 255});
@@ -173,14 +164,13 @@ bool write_bmp_v5(const std::string& path, const Canvas& canvas) {
   put32(out, 2835);
   put32(out, 0);
   put32(out, 0);
-  put32(out, 0x00FF0000);  // red
-  put32(out, 0x0000FF00);  // green
-  put32(out, 0x000000FF);  // blue
-  put32(out, 0xFF000000);  // alpha
-  put32(out, 0x73524742);  // 'sRGB'
-  for (int i = 0; i < 12; ++i)
-    put32(out, 0);  // endpoints and gamma
-  put32(out, 4);    // LCS_GM_IMAGES
+  put32(out, 0x00FF0000);                      // red
+  put32(out, 0x0000FF00);                      // green
+  put32(out, 0x000000FF);                      // blue
+  put32(out, 0xFF000000);                      // alpha
+  put32(out, 0x73524742);                      // 'sRGB'
+  for (int i = 0; i < 12; ++i) put32(out, 0);  // endpoints and gamma
+  put32(out, 4);                               // LCS_GM_IMAGES
   put32(out, 0);
   put32(out, 0);
   put32(out, 0);
@@ -208,7 +198,6 @@ int main(int argc, char** argv) {
   ok = ok && stbi_write_png((dir + "/quorvi.png").c_str(), banner.width(), banner.height(), 3,
                             banner.rgb().data(), banner.width() * 3) != 0;
   ok = ok && write_bmp_v5(dir + "/zuv.bmp", card);
-  if (!ok)
-    std::fprintf(stderr, "failed to write the artwork to %s\n", dir.c_str());
+  if (!ok) std::fprintf(stderr, "failed to write the artwork to %s\n", dir.c_str());
   return ok ? 0 : 1;
 }

@@ -27,8 +27,7 @@ TEST(ProbeCjkFont, SkipsAFileThatCannotBeRead) {
   // A directory in the first place cannot be read as a font either.
   std::filesystem::create_directories(folder / "dir.ttf");
   std::vector<std::filesystem::path> probe = {folder / "dir.ttf", folder / "Deng.ttf", folder / "simhei.ttf"};
-  if (::geteuid() == 0)
-    probe.erase(probe.begin() + 1);  // root reads files whatever their mode
+  if (::geteuid() == 0) probe.erase(probe.begin() + 1);  // root reads files whatever their mode
   EXPECT_EQ(probe_cjk_font(probe), "simhei bytes");
 }
 

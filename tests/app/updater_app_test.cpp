@@ -93,8 +93,7 @@ TEST_F(UpdaterAppTest, AForcedInstallIgnoresVersionsButNotARunningJob) {
 
 TEST_F(UpdaterAppTest, ARecheckLeavesAnInstallingProductAlone) {
   all_eligible();
-  for (ProductState& p : products_->products)
-    p.local_detected = true;
+  for (ProductState& p : products_->products) p.local_detected = true;
   product(1).job = InstallRunning{};
   apply({.recheck_requested = true});
   EXPECT_EQ(tasks_->self_update_checks, 1);

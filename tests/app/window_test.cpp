@@ -51,8 +51,7 @@ std::optional<Window> find_window(Display* display, Window parent, const std::st
   Window parent_return = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display, parent, &root, &parent_return, &children, &count) == 0)
-    return std::nullopt;
+  if (XQueryTree(display, parent, &root, &parent_return, &children, &count) == 0) return std::nullopt;
   std::optional<Window> found;
   for (unsigned int i = 0; i < count && !found; ++i) {
     if (window_title(display, children[i]) == title) {
@@ -61,8 +60,7 @@ std::optional<Window> find_window(Display* display, Window parent, const std::st
       found = find_window(display, children[i], title);
     }
   }
-  if (children != nullptr)
-    XFree(children);
+  if (children != nullptr) XFree(children);
   return found;
 }
 
@@ -76,10 +74,8 @@ long cpu_ticks(pid_t pid) {
   long utime = 0;
   long stime = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14)
-      utime = std::stol(field);
-    if (i == 15)
-      stime = std::stol(field);
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
   }
   return utime + stime;
 }
@@ -87,8 +83,7 @@ long cpu_ticks(pid_t pid) {
 class ManagerWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr)
-      GTEST_SKIP() << "no X display";
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
 
@@ -121,8 +116,7 @@ class ManagerWindowTest : public testing::Test {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
     }
-    if (display_ != nullptr)
-      XCloseDisplay(display_);
+    if (display_ != nullptr) XCloseDisplay(display_);
   }
 
   TempFolder temp_;
@@ -167,8 +161,7 @@ TEST_F(ManagerWindowTest, IdlesWithoutRedrawingAndClosesCleanly) {
   XFlush(display_);
 
   int status = -1;
-  for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 100 && ::waitpid(pid_, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(WIFEXITED(status)) << "the manager did not end when its window was closed";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   pid_ = -1;

@@ -58,8 +58,7 @@ TEST(FreeDiskSpace, ReportsTheSpaceOfTheTemporaryFolder) {
 }
 
 TEST(FreeDiskSpace, NamesTheRootWhenTheQueryFails) {
-  if (drive_exists('Q'))
-    GTEST_SKIP() << "a Q: drive exists here";
+  if (drive_exists('Q')) GTEST_SKIP() << "a Q: drive exists here";
   Result<std::uint64_t> free = free_disk_space("Q:\\nowhere");
   ASSERT_FALSE(free.ok());
   EXPECT_EQ(free.error().text(), "failed to query free disk space for Q:\\");

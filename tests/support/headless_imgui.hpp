@@ -30,8 +30,7 @@ class HeadlessImGui {
   }
 
   void frame(const std::function<void()>& draw) {
-    if (!ImGui::GetIO().Fonts->IsBuilt())
-      build_fonts();
+    if (!ImGui::GetIO().Fonts->IsBuilt()) build_fonts();
     ImGui::NewFrame();
     draw();
     ImGui::Render();

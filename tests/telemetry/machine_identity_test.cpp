@@ -17,8 +17,7 @@ using testing_support::write_file;
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> values) {
   std::vector<std::uint8_t> out;
-  for (int v : values)
-    out.push_back(static_cast<std::uint8_t>(v));
+  for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
   return out;
 }
 
@@ -49,8 +48,7 @@ TEST(MachineIdFrom, KeepsLeadingOnesOfADigestThatStartsWithZeroBytes) {
     std::string raw = "machine-" + std::to_string(i);
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(reinterpret_cast<const unsigned char*>(raw.data()), raw.size(), digest);
-    if (digest[0] != 0 || digest[1] != 0)
-      continue;
+    if (digest[0] != 0 || digest[1] != 0) continue;
     std::string id = machine_id_from(raw);
     EXPECT_EQ(id.substr(0, 2), digest[2] == 0 ? "111" : "11");
     EXPECT_EQ(id, base58_encode(std::span(digest, sizeof digest)).substr(0, 17));
