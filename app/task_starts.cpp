@@ -1,6 +1,7 @@
 #include "app/task_starts.hpp"
 
 #include "app/tasks.hpp"
+#include "pipeline/install_job.hpp"
 
 namespace kavro {
 
@@ -10,7 +11,16 @@ void BackgroundTaskStarter::start_version_check(std::size_t index) {
 
 void BackgroundTaskStarter::start_install_job(std::size_t index, SharedPackageManifest manifest,
                                               bool force_fresh_download) {
-  (void)index, (void)manifest, (void)force_fresh_download;  // The install job lands with the pipeline.
+  InstallJobInput input{context_.temp_dir(),
+                        context_.download_client,
+                        context_.download_base_url,
+                        static_cast<ProductKind>(index),
+                        std::move(manifest),
+                        context_.products,
+                        index,
+                        context_.gui,
+                        force_fresh_download};
+  spawn_task([input = std::move(input)] { run_install_job(input); });
 }
 
 void BackgroundTaskStarter::start_self_update_check() {

@@ -1,0 +1,167 @@
+#include "pipeline/part_download.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "app/utf8.hpp"
+#include "pipeline/drives.hpp"
+#include "pipeline/file_digest.hpp"
+#include "platform/platform.hpp"
+
+namespace kavro {
+namespace {
+
+constexpr std::size_t kReadSize = 65536;
+constexpr std::size_t kWriteBufferSize = 8192;
+constexpr long kPartialContent = 206;
+
+std::optional<std::uint64_t> file_length(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::uint64_t size = std::filesystem::file_size(path, ec);
+  if (ec) return std::nullopt;
+  return size;
+}
+
+bool entry_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+}
+
+void remove_quietly(const std::filesystem::path& path) {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+}
+
+std::string errno_cause() {
+  return platform::errno_text(errno);
+}
+
+// Streams the rest of the body into the open temporary file, reporting the bytes present after each read.
+Status write_body(HttpResponse& response, const std::string& url, std::FILE* file,
+                  const std::filesystem::path& temp, std::uint64_t offset, const DownloadProgress& progress) {
+  std::vector<char> buffer(kReadSize);
+  for (;;) {
+    Result<std::size_t> read = response.read(buffer);
+    if (!read) return std::move(read).error().wrap("failed to read from " + url);
+    if (*read == 0) break;
+    if (std::fwrite(buffer.data(), 1, *read, file) != *read) {
+      return Error(errno_cause()).wrap("failed to write " + platform::path_text(temp));
+    }
+    offset += *read;
+    progress(offset);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string part_url(const std::string& base_url, const std::string& part_name) {
+  std::size_t start = part_name.find_first_not_of('/');
+  return base_url + "/" + (start == std::string::npos ? "" : part_name.substr(start));
+}
+
+Status download_file(HttpClient& client, const std::string& url, const std::filesystem::path& destination,
+                     std::uint64_t expected_size, const DownloadProgress& progress) {
+  std::string name = destination.filename().string();
+  if (name.empty() || !is_valid_utf8(name)) {
+    return Error("download destination has no file name: " + platform::path_text(destination));
+  }
+  std::filesystem::path temp = destination.parent_path() / (name + ".download");
+
+  std::uint64_t offset = file_length(temp).value_or(0);
+  if (expected_size != 0 && offset >= expected_size) {
+    // A temporary file as long as the whole part cannot be resumed into anything useful.
+    remove_quietly(temp);
+    offset = 0;
+  }
+
+  std::optional<HttpHeader> range;
+  if (offset != 0) range = HttpHeader{"Range", "bytes=" + std::to_string(offset) + "-"};
+  Result<std::unique_ptr<HttpResponse>> sent = client.get(url, range);
+  if (!sent) return std::move(sent).error().wrap("failed to request " + url);
+  HttpResponse& response = **sent;
+  if (Status status = response.error_for_status(); !status) {
+    return std::move(status).error().wrap("download URL returned an error: " + url);
+  }
+
+  // Declared before the file, so that it outlives the file's final flush on every path.
+  std::array<char, kWriteBufferSize> write_buffer{};
+  platform::UniqueFile file;
+  if (offset != 0 && response.status() == kPartialContent) {
+    file = platform::open_file(temp, "ab");
+    if (!file) return Error(errno_cause()).wrap("failed to open " + platform::path_text(temp));
+  } else {
+    // A server that ignores the range sends the whole file again, so the file starts over.
+    offset = 0;
+    file = platform::open_file(temp, "wb");
+    if (!file) return Error(errno_cause()).wrap("failed to create " + platform::path_text(temp));
+  }
+  std::setvbuf(file.get(), write_buffer.data(), _IOFBF, write_buffer.size());
+  progress(offset);
+
+  if (Status written = write_body(response, url, file.get(), temp, offset, progress); !written) {
+    return written;
+  }
+  if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
+    return Error(errno_cause()).wrap("failed to flush " + platform::path_text(temp));
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, destination, ec);
+  if (ec) {
+    return Error(ec.message())
+        .wrap("failed to move " + platform::path_text(temp) + " to " + platform::path_text(destination));
+  }
+  return {};
+}
+
+Result<AcquiredPart> acquire_part(HttpClient& client, const std::string& base_url,
+                                  const PackageManifest& manifest, std::size_t index,
+                                  const std::filesystem::path& dir, std::uint64_t completed,
+                                  std::uint64_t total, const ProgressReporter& report) {
+  const std::string& name = manifest.part_file_names[index];
+  const std::string& expected_hash = manifest.part_file_hashes[index];
+  const std::uint64_t expected_size = manifest.part_file_sizes.empty() ? 0 : manifest.part_file_sizes[index];
+  const std::uint64_t part_number = index + 1;
+  const std::uint64_t part_count = manifest.part_file_names.size();
+  // The local name is always one sanitized component inside the cache folder, whatever the manifest says.
+  const std::filesystem::path path = dir / sanitize_file_name(name);
+  auto report_at = [&](std::uint64_t downloaded, InstallStage stage) {
+    report({downloaded, total, part_number, part_count, stage});
+  };
+  auto done = [&]() -> Result<AcquiredPart> {
+    return AcquiredPart{path, std::max(file_length(path).value_or(0), expected_size)};
+  };
+
+  if (entry_exists(path)) {
+    report_at(completed, InstallStage::Verifying);
+    Result<std::string> actual = file_digest_hex(path);
+    if (!actual) return std::move(actual).error();
+    if (hashes_match(*actual, expected_hash)) return done();
+    remove_quietly(path);
+  }
+
+  const std::string url = part_url(base_url, name);
+  for (int attempts = 1;; ++attempts) {
+    Status downloaded = download_file(client, url, path, expected_size, [&](std::uint64_t bytes) {
+      report_at(completed + bytes, InstallStage::Downloading);
+    });
+    if (!downloaded) return std::move(downloaded).error().wrap("failed to download " + name);
+
+    report_at(completed + file_length(path).value_or(0), InstallStage::Verifying);
+    Result<std::string> actual = file_digest_hex(path);
+    if (!actual) return std::move(actual).error();
+    if (hashes_match(*actual, expected_hash)) return done();
+    remove_quietly(path);
+    if (attempts > 1) {
+      return Error("part " + name + " hash mismatch after retry: expected " + expected_hash + ", got " +
+                   *actual);
+    }
+  }
+}
+
+}  // namespace kavro
