@@ -6,8 +6,6 @@
 
 namespace kavro {
 
-std::string download_base_url() {
-  return KAVRO_DOWNLOAD_BASE_URL;
-}
+std::string download_base_url() { return KAVRO_DOWNLOAD_BASE_URL; }
 
 }  // namespace kavro

@@ -27,9 +27,7 @@ std::uint64_t millis_since_epoch() {
   return millis < 0 ? 0 : static_cast<std::uint64_t>(millis);
 }
 
-std::string errno_cause() {
-  return platform::errno_text(errno);
-}
+std::string errno_cause() { return platform::errno_text(errno); }
 
 // Copies one part into the installer; a read or write fault is reported as failing to append the part.
 Status append_part(std::FILE* installer, const std::filesystem::path& part,

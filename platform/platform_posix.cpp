@@ -24,9 +24,7 @@ extern char** environ;
 namespace kavro::platform {
 namespace {
 
-Error system_error(int code) {
-  return Error(std::generic_category().message(code));
-}
+Error system_error(int code) { return Error(std::generic_category().message(code)); }
 
 // Owns the argument vector in the form posix_spawn wants it.
 class ArgumentVector {
@@ -100,17 +98,13 @@ Status add_working_directory(FileActions& actions, const ProcessOptions& options
 
 }  // namespace
 
-std::string path_text(const std::filesystem::path& path) {
-  return path.string();
-}
+std::string path_text(const std::filesystem::path& path) { return path.string(); }
 
 UniqueFile open_file(const std::filesystem::path& path, const char* mode) {
   return UniqueFile(std::fopen(path.c_str(), mode));
 }
 
-std::string errno_text(int code) {
-  return std::generic_category().message(code);
-}
+std::string errno_text(int code) { return std::generic_category().message(code); }
 
 std::filesystem::path temp_dir() {
   std::error_code ec;
@@ -172,9 +166,7 @@ Result<std::filesystem::path> current_executable_path() {
   return path;
 }
 
-std::uint32_t current_process_id() {
-  return static_cast<std::uint32_t>(::getpid());
-}
+std::uint32_t current_process_id() { return static_cast<std::uint32_t>(::getpid()); }
 
 std::optional<std::string> environment_variable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -182,9 +174,7 @@ std::optional<std::string> environment_variable(const std::string& name) {
   return std::string(value);
 }
 
-std::filesystem::path system_tool(const std::string& name) {
-  return name;
-}
+std::filesystem::path system_tool(const std::string& name) { return name; }
 
 Result<std::string> run_and_capture(const std::filesystem::path& program,
                                     const std::vector<std::string>& args, const ProcessOptions& options) {
@@ -243,13 +233,9 @@ Status start_detached(const std::filesystem::path& program, const std::vector<st
   return {};
 }
 
-Status open_url(const std::string& url) {
-  return start_detached("xdg-open", {url});
-}
+Status open_url(const std::string& url) { return start_detached("xdg-open", {url}); }
 
-void exit_process(int code) {
-  std::_Exit(code);
-}
+void exit_process(int code) { std::_Exit(code); }
 
 std::vector<std::filesystem::path> cjk_font_candidates() {
   return {

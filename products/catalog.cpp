@@ -15,20 +15,12 @@ constexpr std::array<ProductEntry, kProductCount> kCatalog = {{
     {"orvane_ai_studio_v3", "Orvane AI Studio V3 测试版", "/orvane-ai-studio-v3.json"},
 }};
 
-const ProductEntry& entry(ProductKind kind) {
-  return kCatalog[product_index(kind)];
-}
+const ProductEntry& entry(ProductKind kind) { return kCatalog[product_index(kind)]; }
 
 }  // namespace
 
-const char* product_identifier(ProductKind kind) {
-  return entry(kind).identifier;
-}
-const char* product_title(ProductKind kind) {
-  return entry(kind).title;
-}
-const char* product_manifest_path(ProductKind kind) {
-  return entry(kind).manifest_path;
-}
+const char* product_identifier(ProductKind kind) { return entry(kind).identifier; }
+const char* product_title(ProductKind kind) { return entry(kind).title; }
+const char* product_manifest_path(ProductKind kind) { return entry(kind).manifest_path; }
 
 }  // namespace kavro

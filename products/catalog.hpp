@@ -13,9 +13,7 @@ inline constexpr std::size_t kProductCount = 3;
 inline constexpr std::array<ProductKind, kProductCount> kAllProducts = {
     ProductKind::PortableCross, ProductKind::Studio, ProductKind::StudioV3};
 
-constexpr std::size_t product_index(ProductKind kind) {
-  return static_cast<std::size_t>(kind);
-}
+constexpr std::size_t product_index(ProductKind kind) { return static_cast<std::size_t>(kind); }
 
 // Folder-safe identifier, e.g. "orvane_ai_studio".
 const char* product_identifier(ProductKind kind);

@@ -35,9 +35,7 @@ bool telemetry_disabled() {
   return std::find(kOff.begin(), kOff.end(), setting) != kOff.end();
 }
 
-std::string event_timestamp() {
-  return format_utc_timestamp(std::chrono::system_clock::now());
-}
+std::string event_timestamp() { return format_utc_timestamp(std::chrono::system_clock::now()); }
 
 std::string event_document(const ClickEvent& event, const std::string& distinct_id,
                            const std::string& timestamp, const std::string& api_key) {

@@ -14,9 +14,7 @@ struct SanitizeCase {
   std::string expected;
 };
 
-void PrintTo(const SanitizeCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
+void PrintTo(const SanitizeCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 class SanitizeFileName : public testing::TestWithParam<SanitizeCase> {};
 
@@ -75,9 +73,7 @@ TEST(DefaultDrivePath, PrefersDThenC) {
   EXPECT_FALSE(default_drive_path({'E'}, "x").ok());
 }
 
-TEST(DriveExists, IsFalseForALetterWithoutADrive) {
-  EXPECT_FALSE(drive_exists('Q'));
-}
+TEST(DriveExists, IsFalseForALetterWithoutADrive) { EXPECT_FALSE(drive_exists('Q')); }
 
 }  // namespace
 }  // namespace kavro

@@ -12,9 +12,7 @@ struct ParseCase {
   Components expected;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
-}
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseVersionAccepts : public testing::TestWithParam<ParseCase> {};
 
@@ -40,9 +38,7 @@ struct RejectCase {
   std::string message;
 };
 
-void PrintTo(const RejectCase& c, std::ostream* os) {
-  *os << '"' << c.text << '"';
-}
+void PrintTo(const RejectCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseVersionRejects : public testing::TestWithParam<RejectCase> {};
 
