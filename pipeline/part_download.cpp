@@ -1,14 +1,12 @@
 #include "pipeline/part_download.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include "app/utf8.hpp"
+#include "pipeline/body_to_file.hpp"
 #include "pipeline/drives.hpp"
 #include "pipeline/file_digest.hpp"
 #include "platform/platform.hpp"
@@ -16,8 +14,6 @@
 namespace kavro {
 namespace {
 
-constexpr std::size_t kReadSize = 65536;
-constexpr std::size_t kWriteBufferSize = 8192;
 constexpr long kPartialContent = 206;
 
 std::optional<std::uint64_t> file_length(const std::filesystem::path& path) {
@@ -35,27 +31,6 @@ bool entry_exists(const std::filesystem::path& path) {
 void remove_quietly(const std::filesystem::path& path) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-}
-
-std::string errno_cause() {
-  return platform::errno_text(errno);
-}
-
-// Streams the rest of the body into the open temporary file, reporting the bytes present after each read.
-Status write_body(HttpResponse& response, const std::string& url, std::FILE* file,
-                  const std::filesystem::path& temp, std::uint64_t offset, const DownloadProgress& progress) {
-  std::vector<char> buffer(kReadSize);
-  for (;;) {
-    Result<std::size_t> read = response.read(buffer);
-    if (!read) return std::move(read).error().wrap("failed to read from " + url);
-    if (*read == 0) break;
-    if (std::fwrite(buffer.data(), 1, *read, file) != *read) {
-      return Error(errno_cause()).wrap("failed to write " + platform::path_text(temp));
-    }
-    offset += *read;
-    progress(offset);
-  }
-  return {};
 }
 
 }  // namespace
@@ -89,34 +64,15 @@ Status download_file(HttpClient& client, const std::string& url, const std::file
     return std::move(status).error().wrap("download URL returned an error: " + url);
   }
 
-  // Declared before the file, so that it outlives the file's final flush on every path.
-  std::array<char, kWriteBufferSize> write_buffer{};
-  platform::UniqueFile file;
-  if (offset != 0 && response.status() == kPartialContent) {
-    file = platform::open_file(temp, "ab");
-    if (!file) return Error(errno_cause()).wrap("failed to open " + platform::path_text(temp));
-  } else {
-    // A server that ignores the range sends the whole file again, so the file starts over.
+  // A server that ignores the range sends the whole file again, so the file starts over.
+  TempFileMode mode = TempFileMode::Append;
+  if (offset == 0 || response.status() != kPartialContent) {
+    mode = TempFileMode::Truncate;
     offset = 0;
-    file = platform::open_file(temp, "wb");
-    if (!file) return Error(errno_cause()).wrap("failed to create " + platform::path_text(temp));
   }
-  std::setvbuf(file.get(), write_buffer.data(), _IOFBF, write_buffer.size());
   progress(offset);
-
-  if (Status written = write_body(response, url, file.get(), temp, offset, progress); !written) {
-    return written;
-  }
-  if (std::fflush(file.get()) != 0 || std::fclose(file.release()) != 0) {
-    return Error(errno_cause()).wrap("failed to flush " + platform::path_text(temp));
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, destination, ec);
-  if (ec) {
-    return Error(ec.message())
-        .wrap("failed to move " + platform::path_text(temp) + " to " + platform::path_text(destination));
-  }
-  return {};
+  return save_body(response, url, temp, mode, destination,
+                   [&](std::uint64_t piece) { progress(offset += piece); });
 }
 
 Result<AcquiredPart> acquire_part(HttpClient& client, const std::string& base_url,
