@@ -2,6 +2,8 @@
 
 #include "app/tasks.hpp"
 #include "pipeline/install_job.hpp"
+#include "selfupdate/self_update_check.hpp"
+#include "selfupdate/self_update_install.hpp"
 
 namespace kavro {
 
@@ -24,16 +26,20 @@ void BackgroundTaskStarter::start_install_job(std::size_t index, SharedPackageMa
 }
 
 void BackgroundTaskStarter::start_self_update_check() {
-  // The manager's own check lands with self-update; until then there is nothing to wait for.
   {
     std::lock_guard lock(context_.self_update->mutex);
-    context_.self_update->state = SelfUpdateUpToDate{};
+    context_.self_update->state = SelfUpdateChecking{};
   }
   context_.gui->request_redraw();
+  SelfUpdateCheckInput input{context_.download_client, context_.download_base_url, context_.self_update,
+                             context_.gui};
+  spawn_task([input = std::move(input)] { run_self_update_check(input); });
 }
 
 void BackgroundTaskStarter::start_self_update_install(SharedSelfUpdateManifest manifest) {
-  (void)manifest;  // Lands with self-update.
+  SelfUpdateInstallInput input{context_.temp_dir(), context_.download_client, std::move(manifest),
+                               context_.self_update, context_.gui};
+  spawn_task([input = std::move(input)] { run_self_update(input); });
 }
 
 }  // namespace kavro
