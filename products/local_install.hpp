@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "products/catalog.hpp"
 #include "products/version.hpp"
@@ -14,7 +16,26 @@ struct LocalInstall {
   std::optional<VersionNumber> version;
 };
 
-// Finds the installed copy of a product. Never fails: every problem means "nothing usable here".
+// Where detection looks for one product on disk.
+struct DetectionPlaces {
+  // Folders that may hold the product's version trace, tried in order (none for the V3 studio, which is
+  // found through the registry).
+  std::vector<std::filesystem::path> candidate_dirs;
+  // The folder reported when no candidate holds a version, and always for the V3 studio.
+  std::filesystem::path default_dir;
+};
+
+// The product's folders on this machine: "D:\{id}" then "C:\{id}", and `default_install_dir`.
+DetectionPlaces detection_places(ProductKind kind);
+
+// Finds the installed copy of a product. Never fails: every problem means "nothing usable here". Reads the
+// disk and the registry afresh on every call.
 LocalInstall detect_local_install(ProductKind kind);
+LocalInstall detect_local_install(ProductKind kind, const DetectionPlaces& places);
+
+// The folder shown for a product that is not installed: on D: when that drive exists, else on C:.
+std::filesystem::path default_install_dir(ProductKind kind);
+std::filesystem::path default_install_dir(ProductKind kind,
+                                          const std::function<bool(char letter)>& drive_present);
 
 }  // namespace kavro
