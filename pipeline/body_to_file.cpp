@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/utf8_path.hpp"
 #include "platform/platform.hpp"
 
 namespace kavro {
@@ -20,7 +21,7 @@ Error errno_error() { return Error(platform::errno_text(errno)); }
 Status save_body(HttpResponse& response, const std::string& url, const std::filesystem::path& temp,
                  TempFileMode mode, const std::filesystem::path& destination,
                  const std::function<void(std::uint64_t)>& on_piece) {
-  const std::string temp_text = platform::path_text(temp);
+  const std::string temp_text = path_to_utf8(temp);
   // Declared before the file, so that it outlives the file's final flush on every path.
   std::array<char, kWriteBufferSize> write_buffer{};
   platform::UniqueFile file = platform::open_file(temp, mode == TempFileMode::Append ? "ab" : "wb");
@@ -46,9 +47,7 @@ Status save_body(HttpResponse& response, const std::string& url, const std::file
 
   std::error_code ec;
   std::filesystem::rename(temp, destination, ec);
-  if (ec)
-    return Error(ec.message())
-        .wrap("failed to move " + temp_text + " to " + platform::path_text(destination));
+  if (ec) return Error(ec.message()).wrap("failed to move " + temp_text + " to " + path_to_utf8(destination));
   return {};
 }
 

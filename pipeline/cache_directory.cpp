@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/language.hpp"
+#include "app/utf8_path.hpp"
 #include "pipeline/drives.hpp"
 #include "platform/platform.hpp"
 
@@ -25,7 +26,7 @@ Result<std::filesystem::path> prepare_cache_directory(const std::filesystem::pat
   std::filesystem::path dir = root / "kavro_manager" / sanitize_file_name(folder);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return Error(ec.message()).wrap("failed to create cache directory " + platform::path_text(dir));
+  if (ec) return Error(ec.message()).wrap("failed to create cache directory " + path_to_utf8(dir));
   return dir;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/utf8.hpp"
+#include "app/utf8_path.hpp"
 #include "platform/platform.hpp"
 
 namespace kavro {
@@ -32,11 +33,11 @@ std::string to_hex(const unsigned char* bytes, unsigned int length) {
 
 Result<std::string> file_digest_hex(const std::filesystem::path& path) {
   platform::UniqueFile file = platform::open_file(path, "rb");
-  if (!file) return Error(platform::errno_text(errno)).wrap("failed to open " + platform::path_text(path));
+  if (!file) return Error(platform::errno_text(errno)).wrap("failed to open " + path_to_utf8(path));
 
   std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> context(EVP_MD_CTX_new());
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-    return Error("SHA-256 is not available").wrap("failed to read " + platform::path_text(path));
+    return Error("SHA-256 is not available").wrap("failed to read " + path_to_utf8(path));
   }
   std::array<char, 65536> buffer{};
   for (;;) {
@@ -44,7 +45,7 @@ Result<std::string> file_digest_hex(const std::filesystem::path& path) {
     if (count > 0) EVP_DigestUpdate(context.get(), buffer.data(), count);
     if (count < buffer.size()) {
       if (std::ferror(file.get())) {
-        return Error(platform::errno_text(errno)).wrap("failed to read " + platform::path_text(path));
+        return Error(platform::errno_text(errno)).wrap("failed to read " + path_to_utf8(path));
       }
       break;
     }

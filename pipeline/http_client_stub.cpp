@@ -20,8 +20,6 @@ Result<SharedHttpClient> build_http_client(const HttpClientSettings&) {
   return SharedHttpClient(std::make_shared<OfflineClient>());
 }
 
-Result<SharedHttpClient> build_download_client() {
-  return build_http_client({});
-}
+Result<SharedHttpClient> build_download_client() { return build_http_client({}); }
 
 }  // namespace kavro

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/utf8_path.hpp"
 #include "pipeline/drives.hpp"
 #include "pipeline/file_digest.hpp"
 #include "platform/platform.hpp"
@@ -33,15 +34,15 @@ std::string errno_cause() { return platform::errno_text(errno); }
 Status append_part(std::FILE* installer, const std::filesystem::path& part,
                    std::array<char, kReadSize>& buffer) {
   platform::UniqueFile input = platform::open_file(part, "rb");
-  if (!input) return Error(errno_cause()).wrap("failed to open " + platform::path_text(part));
+  if (!input) return Error(errno_cause()).wrap("failed to open " + path_to_utf8(part));
   for (;;) {
     std::size_t count = std::fread(buffer.data(), 1, buffer.size(), input.get());
     if (count > 0 && std::fwrite(buffer.data(), 1, count, installer) != count) {
-      return Error(errno_cause()).wrap("failed to append " + platform::path_text(part));
+      return Error(errno_cause()).wrap("failed to append " + path_to_utf8(part));
     }
     if (count < buffer.size()) {
       if (std::ferror(input.get()))
-        return Error(errno_cause()).wrap("failed to append " + platform::path_text(part));
+        return Error(errno_cause()).wrap("failed to append " + path_to_utf8(part));
       return {};
     }
   }
@@ -71,7 +72,7 @@ Result<std::filesystem::path> unique_installer_path(const std::filesystem::path&
                        std::to_string(n) + suffix);
     if (!entry_exists(candidate)) return candidate;
   }
-  return Error("failed to create a unique installer path for " + name + " in " + platform::path_text(dir));
+  return Error("failed to create a unique installer path for " + name + " in " + path_to_utf8(dir));
 }
 
 Status assemble_parts(const std::vector<std::filesystem::path>& parts,
@@ -80,7 +81,7 @@ Status assemble_parts(const std::vector<std::filesystem::path>& parts,
   // Declared before the file, so that it outlives the file's final flush on every path.
   std::array<char, kWriteBufferSize> write_buffer{};
   platform::UniqueFile output = platform::open_file(installer, "wb");
-  if (!output) return Error(errno_cause()).wrap("failed to create " + platform::path_text(installer));
+  if (!output) return Error(errno_cause()).wrap("failed to create " + path_to_utf8(installer));
   std::setvbuf(output.get(), write_buffer.data(), _IOFBF, write_buffer.size());
 
   auto read_buffer = std::make_unique<std::array<char, kReadSize>>();
@@ -88,14 +89,14 @@ Status assemble_parts(const std::vector<std::filesystem::path>& parts,
     if (Status appended = append_part(output.get(), part, *read_buffer); !appended) return appended;
   }
   if (std::fflush(output.get()) != 0 || std::fclose(output.release()) != 0) {
-    return Error(errno_cause()).wrap("failed to flush " + platform::path_text(installer));
+    return Error(errno_cause()).wrap("failed to flush " + path_to_utf8(installer));
   }
   return {};
 }
 
 Status launch_installer(const std::filesystem::path& installer) {
   auto wrap = [&](Error cause) {
-    return std::move(cause).wrap("failed to start installer " + platform::path_text(installer));
+    return std::move(cause).wrap("failed to start installer " + path_to_utf8(installer));
   };
   // A downloaded file is not executable on POSIX until its owner is allowed to run it.
   if (Status executable = platform::make_executable(installer); !executable)

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/utf8.hpp"
+#include "app/utf8_path.hpp"
 #include "pipeline/body_to_file.hpp"
 #include "pipeline/drives.hpp"
 #include "pipeline/file_digest.hpp"
@@ -44,7 +45,7 @@ Status download_file(HttpClient& client, const std::string& url, const std::file
                      std::uint64_t expected_size, const DownloadProgress& progress) {
   std::string name = destination.filename().string();
   if (name.empty() || !is_valid_utf8(name)) {
-    return Error("download destination has no file name: " + platform::path_text(destination));
+    return Error("download destination has no file name: " + path_to_utf8(destination));
   }
   std::filesystem::path temp = destination.parent_path() / (name + ".download");
 

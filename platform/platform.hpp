@@ -26,9 +26,6 @@ Result<std::string> volume_root_without_letter(const std::filesystem::path& path
 // Bytes available to the current user on the volume whose root is given (honours quotas).
 Result<std::uint64_t> free_bytes_available(const std::string& root);
 
-// A path as UTF-8 text, written the platform's way (backslashes on Windows).
-std::string path_text(const std::filesystem::path& path);
-
 // std::fopen for any path (wide characters on Windows). Nothing, with errno set, on failure.
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }

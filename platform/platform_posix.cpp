@@ -98,8 +98,6 @@ Status add_working_directory(FileActions& actions, const ProcessOptions& options
 
 }  // namespace
 
-std::string path_text(const std::filesystem::path& path) { return path.string(); }
-
 UniqueFile open_file(const std::filesystem::path& path, const char* mode) {
   return UniqueFile(std::fopen(path.c_str(), mode));
 }

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "products/text_file.hpp"
-#include "products/utf8_path.hpp"
+#include "app/utf8_path.hpp"
 
 namespace kavro {
 namespace {

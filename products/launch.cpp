@@ -6,7 +6,7 @@
 #include "app/tasks.hpp"
 #include "platform/platform.hpp"
 #include "products/command_interpreter.hpp"
-#include "products/utf8_path.hpp"
+#include "app/utf8_path.hpp"
 #include "products/v3_program.hpp"
 #include "products/vs_code.hpp"
 

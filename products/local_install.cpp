@@ -5,7 +5,7 @@
 
 #include "pipeline/drives.hpp"
 #include "products/install_layout.hpp"
-#include "products/utf8_path.hpp"
+#include "app/utf8_path.hpp"
 #include "products/v3_registration.hpp"
 #include "products/version_file.hpp"
 

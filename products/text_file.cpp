@@ -2,7 +2,7 @@
 
 #include "app/utf8.hpp"
 #include "platform/platform.hpp"
-#include "products/utf8_path.hpp"
+#include "app/utf8_path.hpp"
 
 namespace kavro {
 

@@ -7,7 +7,7 @@
 #include "platform/platform.hpp"
 #include "products/program_file.hpp"
 #include "products/uninstall_registry.hpp"
-#include "products/utf8_path.hpp"
+#include "app/utf8_path.hpp"
 #include "products/v3_registration.hpp"
 
 namespace kavro {

@@ -5,7 +5,7 @@
 
 #include "platform/platform.hpp"
 #include "products/program_file.hpp"
-#include "products/utf8_path.hpp"
+#include "app/utf8_path.hpp"
 #include "products/windows_path_list.hpp"
 
 namespace kavro {

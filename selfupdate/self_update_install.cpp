@@ -5,6 +5,7 @@
 
 #include "app/language.hpp"
 #include "app/utf8.hpp"
+#include "app/utf8_path.hpp"
 #include "pipeline/body_to_file.hpp"
 #include "pipeline/drives.hpp"
 #include "pipeline/file_digest.hpp"
@@ -41,7 +42,7 @@ Status download_to_file(HttpClient& client, const std::string& url, const std::f
   }
   std::string name = destination.filename().string();
   if (name.empty() || !is_valid_utf8(name)) {
-    return Error("download destination has no file name: " + platform::path_text(destination));
+    return Error("download destination has no file name: " + path_to_utf8(destination));
   }
   std::filesystem::path temp = destination.parent_path() / (name + ".download");
   return save_body(**response, url, temp, TempFileMode::Truncate, destination, on_piece);
@@ -53,7 +54,7 @@ Result<std::filesystem::path> download_new_build(HttpClient& client, const SelfU
   std::filesystem::path folder = temp_dir / "kavro_manager" / "self-update";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (ec) return Error(ec.message()).wrap("failed to create self-update dir " + platform::path_text(folder));
+  if (ec) return Error(ec.message()).wrap("failed to create self-update dir " + path_to_utf8(folder));
 
   std::filesystem::path build =
       folder / ("kavro_manager-" + sanitize_file_name(format_version(manifest.version)) + ".exe");
@@ -92,13 +93,12 @@ Status replace_executable(const std::filesystem::path& new_build, const std::fil
   std::filesystem::rename(program, backup, ec);
   if (ec) {
     return Error(ec.message())
-        .wrap("failed to move " + platform::path_text(program) + " aside to " + platform::path_text(backup));
+        .wrap("failed to move " + path_to_utf8(program) + " aside to " + path_to_utf8(backup));
   }
   std::filesystem::copy_file(new_build, program, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) {
-    Error failure =
-        Error(ec.message())
-            .wrap("failed to copy " + platform::path_text(new_build) + " to " + platform::path_text(program));
+    Error failure = Error(ec.message())
+                        .wrap("failed to copy " + path_to_utf8(new_build) + " to " + path_to_utf8(program));
     std::error_code ignored;
     std::filesystem::remove(program, ignored);  // a half-written copy must not block the way back
     std::filesystem::rename(backup, program, ignored);
@@ -108,14 +108,14 @@ Status replace_executable(const std::filesystem::path& new_build, const std::fil
   if (Status executable = platform::make_executable(program); !executable) {
     return std::move(executable)
         .error()
-        .wrap("failed to copy " + platform::path_text(new_build) + " to " + platform::path_text(program));
+        .wrap("failed to copy " + path_to_utf8(new_build) + " to " + path_to_utf8(program));
   }
   return {};
 }
 
 Status relaunch(const std::filesystem::path& program) {
   Status started = platform::start_detached(program, {});
-  if (!started) return std::move(started).error().wrap("failed to relaunch " + platform::path_text(program));
+  if (!started) return std::move(started).error().wrap("failed to relaunch " + path_to_utf8(program));
   return {};
 }
 
