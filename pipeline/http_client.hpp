@@ -12,7 +12,9 @@
 namespace kavro {
 
 struct HttpClientSettings {
-  std::optional<std::string> user_agent;
+  std::optional<std::string> user_agent;  // no User-Agent header when absent
+  // Bounds every single wait: for the status and headers, for each body read, and for a whole-body read.
+  // A streamed transfer as a whole is never bounded.
   std::chrono::milliseconds timeout{30000};
   // PEM certificates trusted in addition to the built-in public roots (a local test authority).
   std::string extra_ca_pem;
@@ -23,12 +25,13 @@ struct HttpHeader {
   std::string value;
 };
 
-// A response whose status and headers have arrived; the body is read on demand.
+// A response whose status and headers have arrived; the body is read on demand. One thread at a time.
 class HttpResponse {
  public:
   virtual ~HttpResponse() = default;
+  // The status of the final response, after redirects.
   virtual long status() const = 0;
-  // Fails for 400 to 599 with an error naming the status.
+  // Fails for 400 to 599 with an error naming the status and the URL; every other status passes.
   virtual Status error_for_status() const = 0;
   // The rest of the body, bounded as a whole by the client's time-out.
   virtual Result<std::string> read_all() = 0;
@@ -36,7 +39,9 @@ class HttpResponse {
   virtual Result<std::size_t> read(std::span<char> buffer) = 0;
 };
 
-// A blocking HTTPS client, safe to share between threads; its copies share one connection pool.
+// A blocking HTTPS client, safe to share between threads; its holders share one connection pool. TLS
+// always verifies the peer and its host name; redirects are followed; proxies come from the standard
+// environment variables.
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
@@ -52,7 +57,17 @@ using SharedHttpClient = std::shared_ptr<HttpClient>;
 
 Result<SharedHttpClient> build_http_client(const HttpClientSettings& settings);
 
-// The client for the download server: "kavro_manager/0.2", 600 s. Fails with "failed to build HTTP client".
+// The download server's client: "kavro_manager/0.2", 600 s, and the build's extra trusted certificates.
+HttpClientSettings download_client_settings();
+
+// The client for the download server. Fails with "failed to build HTTP client".
 Result<SharedHttpClient> build_download_client();
+
+// The usage-event collector's client: "kavro_manager/0.2.32", 4 s, and the build's extra certificates.
+HttpClientSettings event_client_settings();
+
+// Built on first use, once even when several threads ask together; falls back to a client with default
+// settings (no user agent, 30 s) when the event settings cannot be built.
+SharedHttpClient event_client();
 
 }  // namespace kavro
