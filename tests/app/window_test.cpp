@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/language.hpp"
 #include "platform/platform.hpp"
@@ -80,13 +82,35 @@ long cpu_ticks(pid_t pid) {
   return utime + stime;
 }
 
+// The folders that hold the Chinese-capable fonts this machine has.
+std::vector<std::filesystem::path> cjk_font_folders() {
+  std::vector<std::filesystem::path> folders;
+  for (const std::filesystem::path& font : platform::cjk_font_candidates()) {
+    if (std::filesystem::is_directory(font.parent_path())) folders.push_back(font.parent_path());
+  }
+  return folders;
+}
+
 class ManagerWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
+  }
 
+  // Starts the manager; with `hide_cjk_fonts` it runs in a mount namespace of its own in which the
+  // Chinese-capable fonts' folders are empty, as on a machine without them.
+  void start_manager(bool hide_cjk_fonts = false) {
+    std::string command = "exec '" + std::string(KAVRO_MANAGER_PATH) + "'";
+    if (hide_cjk_fonts) {
+      std::filesystem::create_directories(temp_ / "empty");
+      std::string mounts;
+      for (const std::filesystem::path& folder : cjk_font_folders()) {
+        mounts += "mount --bind '" + (temp_ / "empty").string() + "' '" + folder.string() + "' && ";
+      }
+      command = "exec unshare -m --propagation private sh -c \"" + mounts + command + "\"";
+    }
     pid_ = ::fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -94,21 +118,28 @@ class ManagerWindowTest : public testing::Test {
       ::setenv("TMPDIR", temp_.path().c_str(), 1);
       ::setenv("https_proxy", "http://127.0.0.1:9", 1);
       ::setenv("ORVANE_AI_STUDIO_TELEMETRY", "off", 1);
-      ::execl(KAVRO_MANAGER_PATH, KAVRO_MANAGER_PATH, nullptr);
+      ::execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
       std::_Exit(127);
     }
+  }
 
-    // The title follows the language the manager chooses from the fonts this machine has.
-    bool has_cjk_font = probe_cjk_font(platform::cjk_font_candidates()).has_value();
-    expected_title_ = has_cjk_font ? "Orvane AI Studio 升级管理器" : "Orvane AI Studio Update Manager";
+  // Waits for the manager's window, whose title follows the language it chose from the fonts it found.
+  void wait_for_window(const std::string& title) {
+    expected_title_ = title;
     for (auto deadline = std::chrono::steady_clock::now() + 20s;
          std::chrono::steady_clock::now() < deadline;) {
-      if (std::optional<Window> found = find_window(display_, DefaultRootWindow(display_), expected_title_)) {
+      if (std::optional<Window> found = find_window(display_, DefaultRootWindow(display_), title)) {
         window_ = *found;
-        break;
+        return;
       }
       std::this_thread::sleep_for(100ms);
     }
+  }
+
+  void start_with_this_machines_fonts() {
+    start_manager();
+    bool has_cjk_font = probe_cjk_font(platform::cjk_font_candidates()).has_value();
+    wait_for_window(has_cjk_font ? "Orvane AI Studio 升级管理器" : "Orvane AI Studio Update Manager");
   }
 
   void TearDown() override {
@@ -127,6 +158,7 @@ class ManagerWindowTest : public testing::Test {
 };
 
 TEST_F(ManagerWindowTest, OpensAtItsSizeAndCannotShrinkBelowTheMinimum) {
+  start_with_this_machines_fonts();
   ASSERT_NE(window_, 0u) << "no window titled " << expected_title_;
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window_, &attributes);
@@ -143,6 +175,7 @@ TEST_F(ManagerWindowTest, OpensAtItsSizeAndCannotShrinkBelowTheMinimum) {
 }
 
 TEST_F(ManagerWindowTest, IdlesWithoutRedrawingAndClosesCleanly) {
+  start_with_this_machines_fonts();
   ASSERT_NE(window_, 0u) << "no window titled " << expected_title_;
   // Give the start-up checks time to end; afterwards nothing moves, so nothing should be drawn.
   std::this_thread::sleep_for(4s);
@@ -165,6 +198,28 @@ TEST_F(ManagerWindowTest, IdlesWithoutRedrawingAndClosesCleanly) {
   ASSERT_TRUE(WIFEXITED(status)) << "the manager did not end when its window was closed";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   pid_ = -1;
+}
+
+}  // namespace
+}  // namespace kavro
+
+namespace kavro {
+namespace {
+
+TEST_F(ManagerWindowTest, SpeaksEnglishOnAMachineWithoutAChineseFont) {
+  if (::geteuid() != 0 || std::system("unshare -m --propagation private true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "hiding the fonts needs a mount namespace";
+  }
+  start_manager(/*hide_cjk_fonts=*/true);
+  wait_for_window("Orvane AI Studio Update Manager");
+  EXPECT_NE(window_, 0u) << "no window with the English title";
+}
+
+TEST_F(ManagerWindowTest, SpeaksChineseWhenAChineseFontIsReadable) {
+  if (!probe_cjk_font(platform::cjk_font_candidates())) GTEST_SKIP() << "no Chinese-capable font here";
+  start_manager();
+  wait_for_window("Orvane AI Studio 升级管理器");
+  EXPECT_NE(window_, 0u) << "no window with the Chinese title";
 }
 
 }  // namespace
