@@ -2,6 +2,7 @@
 // layout can be looked at without clicking through the running program. Needs a display (Xvfb will do):
 //   kavro_screenshot --scenario running --lang zh --size 1280x720 --out running.png
 //     [--font /usr/share/fonts/truetype/wqy/wqy-microhei.ttc] [--hover 400,300] [--wheel -5]
+//     [--without author]
 
 #include <GLFW/glfw3.h>
 #include <backends/imgui_impl_glfw.h>
@@ -34,13 +35,16 @@ struct Options {
   std::string out = "screenshot.png";
   std::optional<std::string> font;
   std::optional<ImVec2> hover;
+  std::vector<std::string> without;  // images left out, as if they had not decoded
   float wheel = 0;
 };
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: kavro_screenshot --scenario NAME --lang zh|en --size WxH --out FILE.png\n"
-               "                        [--font FILE] [--hover X,Y] [--wheel STEPS]\nscenarios:");
+  std::fprintf(
+      stderr,
+      "usage: kavro_screenshot --scenario NAME --lang zh|en --size WxH --out FILE.png\n"
+      "                        [--font FILE] [--hover X,Y] [--wheel STEPS] [--without photo|company|author]\n"
+      "scenarios:");
   for (const std::string& name : kavro::tools::scenario_names())
     std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
@@ -69,6 +73,8 @@ std::optional<Options> parse(int argc, char** argv) {
       if (std::sscanf(value.c_str(), "%f,%f", &x, &y) != 2)
         return std::nullopt;
       options.hover = ImVec2(x, y);
+    } else if (key == "--without") {
+      options.without.push_back(value);
     } else if (key == "--wheel") {
       options.wheel = std::strtof(value.c_str(), nullptr);
     } else {
@@ -147,9 +153,15 @@ int main(int argc, char** argv) {
   ImGui_ImplOpenGL3_Init("#version 130");
   kavro::install_fonts(font);
   kavro::apply_theme();
-  inputs->photo = upload(kavro::embedded_product_photo());
-  inputs->banner = upload(kavro::embedded_company_follow());
-  inputs->follow_code = upload(kavro::embedded_author_follow());
+  auto wanted = [&options](const std::string& name) {
+    return std::find(options->without.begin(), options->without.end(), name) == options->without.end();
+  };
+  if (wanted("photo"))
+    inputs->photo = upload(kavro::embedded_product_photo());
+  if (wanted("company"))
+    inputs->banner = upload(kavro::embedded_company_follow());
+  if (wanted("author"))
+    inputs->follow_code = upload(kavro::embedded_author_follow());
 
   // A few frames let ImGui settle sizes, hover states, scrolling and tooltips.
   int width = 0;

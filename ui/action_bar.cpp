@@ -12,19 +12,18 @@ namespace kavro {
 namespace {
 
 ButtonLook update_all_look(bool any_eligible) {
-  ButtonLook look;
-  look.text_size = 13;
-  look.min_size = ImVec2(100, 34);
   if (any_eligible) {
-    look.text_colour = palette::kWhite;
-    look.fill = palette::kPrimaryGreen;
-    look.border = Stroke{};
-  } else {
-    look.text_colour = palette::kMutedText;
-    look.fill = palette::kLightFill;
-    look.border = Stroke{1, palette::kLightBorder};
+    return {.text_size = 13,
+            .text_colour = palette::kWhite,
+            .fill = palette::kPrimaryGreen,
+            .border = Stroke{},
+            .min_size = {100, 34}};
   }
-  return look;
+  return {.text_size = 13,
+          .text_colour = palette::kMutedText,
+          .fill = palette::kLightFill,
+          .border = Stroke{1, palette::kLightBorder},
+          .min_size = {100, 34}};
 }
 
 const char* update_all_label() {

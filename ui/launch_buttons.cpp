@@ -12,12 +12,8 @@ namespace {
 constexpr float kSpaceBetween = 8;
 
 ButtonLook launch_look() {
-  ButtonLook look;
-  look.text_size = 13;
-  look.text_colour = palette::kWhite;
-  look.fill = palette::kPressedGreen;
-  look.min_size = ImVec2(96, 34);
-  return look;
+  return {
+      .text_size = 13, .text_colour = palette::kWhite, .fill = palette::kPressedGreen, .min_size = {96, 34}};
 }
 
 const char* v2_label() {

@@ -49,30 +49,20 @@ StatusLine status_line_of(const SelfUpdateView& view) {
 }
 
 ButtonLook recheck_look() {
-  ButtonLook look;
-  look.text_size = 11;
-  look.text_colour = palette::kHeaderSoftText;
-  look.fill = palette::kPressedGreen;
-  return look;
+  return {.text_size = 11, .text_colour = palette::kHeaderSoftText, .fill = palette::kPressedGreen};
 }
 
 ButtonLook update_now_look() {
-  ButtonLook look;
-  look.text_size = 13;
-  look.text_colour = palette::kWhite;
-  look.fill = palette::kPrimaryGreen;
-  look.min_size = ImVec2(110, 34);
-  return look;
+  return {
+      .text_size = 13, .text_colour = palette::kWhite, .fill = palette::kPrimaryGreen, .min_size = {110, 34}};
 }
 
 ButtonLook retry_look() {
-  ButtonLook look;
-  look.text_size = 13;
-  look.text_colour = palette::kPrimaryGreen;
-  look.fill = palette::kLightFill;
-  look.border = Stroke{1, palette::kPrimaryGreen};
-  look.min_size = ImVec2(96, 34);
-  return look;
+  return {.text_size = 13,
+          .text_colour = palette::kPrimaryGreen,
+          .fill = palette::kLightFill,
+          .border = Stroke{1, palette::kPrimaryGreen},
+          .min_size = {96, 34}};
 }
 
 // A stack of texts on the left and one button against the right edge, centred on the stack's height.
@@ -168,7 +158,8 @@ bool show_manager_banner(const SelfUpdateView& view, const std::string& current_
       draw_wrapped_text(pick_text("正在下载新版本升级管理器…", "Downloading the new Update Manager…"),
                         {13, palette::kPrimaryGreen});
       vertical_space(8);
-      progress_bar(progress_fraction(view.progress.downloaded_bytes, view.progress.total_bytes));
+      progress_bar(progress_fraction(view.progress.downloaded_bytes, view.progress.total_bytes),
+                   Percentage::Hidden);
       draw_wrapped_text(manager_progress_line(view.progress), {text_size::kSmall, palette::kMutedText});
       return false;
     }

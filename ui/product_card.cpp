@@ -62,28 +62,26 @@ void information_column(const ProductCardView& view) {
   text_row({{pick_text("磁盘剩余", "Free disk"), kLabel}, {view.free_disk_text, kValue}}, true);
 }
 
+// The border is the theme's: green while enabled, light and dimmed while not.
 ButtonLook action_button_look(bool eligible) {
-  ButtonLook look;
-  look.text_size = 13;
-  look.text_colour = eligible ? palette::kWhite : palette::kMutedText;
-  look.fill = eligible ? palette::kPrimaryGreen : palette::kLightFill;
-  look.min_size = kCardButtonSize;
-  return look;
+  return {.text_size = 13,
+          .text_colour = eligible ? palette::kWhite : palette::kMutedText,
+          .fill = eligible ? palette::kPrimaryGreen : palette::kLightFill,
+          .min_size = kCardButtonSize};
 }
 
 ButtonLook force_button_look() {
-  ButtonLook look;
-  look.text_size = 13;
-  look.text_colour = palette::kPrimaryGreen;
-  look.fill = palette::kLightFill;
-  look.border = Stroke{1, palette::kPrimaryGreen};
-  look.min_size = kCardButtonSize;
-  return look;
+  return {.text_size = 13,
+          .text_colour = palette::kPrimaryGreen,
+          .fill = palette::kLightFill,
+          .border = Stroke{1, palette::kPrimaryGreen},
+          .min_size = kCardButtonSize};
 }
 
 void progress_block(const ProductCardView& view) {
   vertical_space(8);
-  progress_bar(progress_fraction(view.progress.downloaded_bytes, view.progress.total_bytes));
+  progress_bar(progress_fraction(view.progress.downloaded_bytes, view.progress.total_bytes),
+               Percentage::Shown);
   draw_wrapped_text(job_progress_line(view.progress, *view.stage), {text_size::kSmall, palette::kMutedText});
 }
 

@@ -2,7 +2,9 @@
 
 namespace kavro {
 
-// A green bar across the available width at `fraction` (0 to 1), with its percentage.
-void progress_bar(float fraction);
+enum class Percentage { Shown, Hidden };
+
+// A green bar across the available width at `fraction` (0 to 1).
+void progress_bar(float fraction, Percentage percentage);
 
 }  // namespace kavro
