@@ -18,7 +18,7 @@ constexpr ImGuiWindowFlags kFixedPanel = ImGuiWindowFlags_NoScrollbar | ImGuiWin
                                          ImGuiWindowFlags_AlwaysUseWindowPadding;
 
 // A fixed region of the window at `position` (relative to the window) with its fill, border and inner
-// margins; the body draws inside it.
+// margins; the body draws inside it. ImGui pads both sides alike, which all the regions' margins are.
 template <typename Body>
 void panel(const char* id, ImVec2 position, ImVec2 size, const FrameLook& look, ImGuiWindowFlags flags,
            Body&& body) {
@@ -34,11 +34,11 @@ void panel(const char* id, ImVec2 position, ImVec2 size, const FrameLook& look, 
   ImGui::EndChild();
 }
 
-// A scrolling region filling what is left of the current region; the scroll bar appears when needed.
+// A vertically scrolling region at the cursor; the scroll bar appears when the content is taller.
 template <typename Body>
-void scrolling_region(const char* id, Body&& body) {
+void scrolling_region(const char* id, ImVec2 size, Body&& body) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  ImGui::BeginChild(id, ImGui::GetContentRegionAvail(), false, ImGuiWindowFlags_AlwaysUseWindowPadding);
+  ImGui::BeginChild(id, size, false, ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar();
   body();
   ImGui::EndChild();
@@ -92,12 +92,8 @@ void central_panel(const FrameInputs& inputs, FrameRequests& requests, ImVec2 si
                       inputs.any_update_eligible, requests.update_all_requested);
     });
     ImGui::SetCursorPos(ImVec2(kCentralFrame.margin.left, 0));
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-    ImGui::BeginChild("##central_column", ImVec2(inner_width, size.y - bar_height), false,
-                      ImGuiWindowFlags_AlwaysUseWindowPadding);
-    ImGui::PopStyleVar();
-    central_column(inputs, requests);
-    ImGui::EndChild();
+    scrolling_region("##central_column", ImVec2(inner_width, size.y - bar_height),
+                     [&] { central_column(inputs, requests); });
   });
 }
 
@@ -134,7 +130,8 @@ void layout_window(const FrameInputs& inputs, FrameRequests& requests) {
   float central_width = std::max(0.0f, window.x - kFollowPanelWidth);
   panel("##follow", ImVec2(central_width, 0), ImVec2(kFollowPanelWidth, side_height), kFollowFrame,
         kFixedPanel, [&] {
-          scrolling_region("##follow_scroll", [&] { show_follow_panel(inputs.banner, inputs.follow_code); });
+          scrolling_region("##follow_scroll", ImGui::GetContentRegionAvail(),
+                           [&] { show_follow_panel(inputs.banner, inputs.follow_code); });
         });
 
   central_panel(inputs, requests, ImVec2(central_width, side_height));
