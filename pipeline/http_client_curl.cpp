@@ -67,30 +67,25 @@ Status initialise_curl_once() {
 }
 
 std::string describe(milliseconds duration) {
-  if (duration.count() % 1000 == 0)
-    return std::to_string(duration.count() / 1000) + " s";
+  if (duration.count() % 1000 == 0) return std::to_string(duration.count() / 1000) + " s";
   return std::to_string(duration.count()) + " ms";
 }
 
 std::string_view trim_ascii(std::string_view text) {
   auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!text.empty() && blank(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && blank(text.back()))
-    text.remove_suffix(1);
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
 }
 
 Result<std::vector<Certificate>> read_certificates(const std::string& pem) {
   std::unique_ptr<BIO, BioDeleter> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  if (!bio)
-    return Error("out of memory reading the extra trusted certificates");
+  if (!bio) return Error("out of memory reading the extra trusted certificates");
   std::vector<Certificate> certificates;
   while (X509* certificate = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr))
     certificates.emplace_back(certificate);
   ERR_clear_error();  // the end of the input is reported as an error too
-  if (certificates.empty())
-    return Error("the extra trusted certificates hold no PEM certificate");
+  if (certificates.empty()) return Error("the extra trusted certificates hold no PEM certificate");
   return certificates;
 }
 
@@ -123,13 +118,11 @@ class ClientCore {
     auto core = std::shared_ptr<ClientCore>(new ClientCore(settings));
     if (!settings.extra_ca_pem.empty()) {
       Result<std::vector<Certificate>> certificates = read_certificates(settings.extra_ca_pem);
-      if (!certificates)
-        return std::move(certificates).error();
+      if (!certificates) return std::move(certificates).error();
       core->extra_certificates_ = std::move(certificates).value();
     }
     core->share_.reset(curl_share_init());
-    if (!core->share_)
-      return Error("failed to set up the connection pool");
+    if (!core->share_) return Error("failed to set up the connection pool");
     CURLSH* share = core->share_.get();
     for (CURLSHcode code : {curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock_share),
                             curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_share),
@@ -200,8 +193,7 @@ class CurlTransfer final : public HttpResponse {
       curl_multi_remove_handle(engine_.get(), easy_.get());  // closes the connection if unfinished
     easy_.reset();
     headers_.reset();
-    if (engine_)
-      core_->return_engine(std::move(engine_));
+    if (engine_) core_->return_engine(std::move(engine_));
   }
 
   CurlTransfer(const CurlTransfer&) = delete;
@@ -209,11 +201,9 @@ class CurlTransfer final : public HttpResponse {
 
   // Sends the request and waits for the final status and headers.
   Status begin(const RequestSpec& request) {
-    if (!engine_)
-      return Error("failed to create a transfer");
+    if (!engine_) return Error("failed to create a transfer");
     easy_.reset(curl_easy_init());
-    if (!easy_)
-      return Error("failed to create a transfer");
+    if (!easy_) return Error("failed to create a transfer");
     configure(request);
     if (setup_result_ != CURLE_OK)
       return Error(std::string("failed to set up the request: ") + curl_easy_strerror(setup_result_));
@@ -223,11 +213,9 @@ class CurlTransfer final : public HttpResponse {
 
     Status waited =
         drive_until([this] { return headers_complete_; }, deadline_from_now(), "the response headers");
-    if (!waited)
-      return waited;
+    if (!waited) return waited;
     if (!headers_complete_) {
-      if (result_ != CURLE_OK)
-        return transfer_error();
+      if (result_ != CURLE_OK) return transfer_error();
       complete_headers();
     }
     return {};
@@ -236,8 +224,7 @@ class CurlTransfer final : public HttpResponse {
   long status() const override { return status_; }
 
   Status error_for_status() const override {
-    if (std::optional<Error> error = http_status_error(status_, effective_url_))
-      return *std::move(error);
+    if (std::optional<Error> error = http_status_error(status_, effective_url_)) return *std::move(error);
     return {};
   }
 
@@ -252,22 +239,17 @@ class CurlTransfer final : public HttpResponse {
     };
     Status waited = drive_until(take_buffered, deadline_from_now(), "the whole response body");
     take_buffered();
-    if (!waited)
-      return std::move(waited).error();
-    if (result_ != CURLE_OK)
-      return transfer_error();
+    if (!waited) return std::move(waited).error();
+    if (result_ != CURLE_OK) return transfer_error();
     return body;
   }
 
   Result<std::size_t> read(std::span<char> buffer) override {
-    if (buffer.empty())
-      return std::size_t{0};
+    if (buffer.empty()) return std::size_t{0};
     Status waited = drive_until([this] { return buffered() > 0; }, deadline_from_now(), "response body data");
-    if (!waited)
-      return std::move(waited).error();
+    if (!waited) return std::move(waited).error();
     if (buffered() == 0) {
-      if (result_ != CURLE_OK)
-        return transfer_error();
+      if (result_ != CURLE_OK) return transfer_error();
       return std::size_t{0};
     }
     std::size_t count = std::min(buffer.size(), buffered());
@@ -287,8 +269,7 @@ class CurlTransfer final : public HttpResponse {
  private:
   template <typename Value>
   void set(CURLoption option, Value value) {
-    if (setup_result_ == CURLE_OK)
-      setup_result_ = curl_easy_setopt(easy_.get(), option, value);
+    if (setup_result_ == CURLE_OK) setup_result_ = curl_easy_setopt(easy_.get(), option, value);
   }
 
   void add_header(const std::string& line) {
@@ -316,8 +297,7 @@ class CurlTransfer final : public HttpResponse {
     set(CURLOPT_SSL_VERIFYHOST, 2L);
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.timeout.count()));
-    if (settings.user_agent)
-      set(CURLOPT_USERAGENT, settings.user_agent->c_str());
+    if (settings.user_agent) set(CURLOPT_USERAGENT, settings.user_agent->c_str());
     if (!core_->extra_certificates().empty()) {
       set(CURLOPT_SSL_CTX_FUNCTION, add_extra_certificates);
       set(CURLOPT_SSL_CTX_DATA, const_cast<std::vector<Certificate>*>(&core_->extra_certificates()));
@@ -327,8 +307,7 @@ class CurlTransfer final : public HttpResponse {
     set(CURLOPT_WRITEFUNCTION, on_body);
     set(CURLOPT_WRITEDATA, this);
 
-    if (request.header)
-      add_header(request.header->name + ": " + request.header->value);
+    if (request.header) add_header(request.header->name + ": " + request.header->value);
     if (request.json_body) {
       set(CURLOPT_POST, 1L);
       set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.json_body->size()));
@@ -338,8 +317,7 @@ class CurlTransfer final : public HttpResponse {
     } else {
       set(CURLOPT_HTTPGET, 1L);
     }
-    if (headers_)
-      set(CURLOPT_HTTPHEADER, headers_.get());
+    if (headers_) set(CURLOPT_HTTPHEADER, headers_.get());
   }
 
   Clock::time_point deadline_from_now() const { return Clock::now() + core_->settings().timeout; }
@@ -353,8 +331,7 @@ class CurlTransfer final : public HttpResponse {
       if (CURLMcode code = curl_multi_perform(engine_.get(), &running); code != CURLM_OK)
         return Error(curl_multi_strerror(code));
       collect_finished();
-      if (ready() || finished_)
-        break;
+      if (ready() || finished_) break;
       Clock::duration left = deadline - Clock::now();
       if (left <= Clock::duration::zero())
         return Error("timed out after " + describe(core_->settings().timeout) + " waiting for " +
@@ -381,8 +358,7 @@ class CurlTransfer final : public HttpResponse {
   Error transfer_error() const {
     std::string_view detail = trim_ascii(std::string_view(error_detail_.data()));
     std::string summary = curl_easy_strerror(result_);
-    if (detail.empty() || detail == summary)
-      return Error(summary);
+    if (detail.empty() || detail == summary) return Error(summary);
     return Error(std::string(detail)).wrap(summary);
   }
 
@@ -399,15 +375,13 @@ class CurlTransfer final : public HttpResponse {
     headers_complete_ = true;
     curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &status_);
     char* url = nullptr;
-    if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url)
-      effective_url_ = url;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) effective_url_ = url;
   }
 
   // The headers are complete at the blank line of the final response: not an informational one, and
   // not a redirect that libcurl is about to follow.
   void note_header_line(std::string_view line) {
-    if (headers_complete_)
-      return;  // trailers of a chunked body
+    if (headers_complete_) return;  // trailers of a chunked body
     if (line.starts_with("HTTP/")) {
       redirect_location_seen_ = false;
       return;
@@ -417,8 +391,7 @@ class CurlTransfer final : public HttpResponse {
       curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &code);
       bool informational = code >= 100 && code < 200;
       bool followed_redirect = code >= 300 && code < 400 && redirect_location_seen_;
-      if (!informational && !followed_redirect)
-        complete_headers();
+      if (!informational && !followed_redirect) complete_headers();
       return;
     }
     constexpr std::string_view kLocation = "location:";
@@ -480,8 +453,7 @@ class CurlClient final : public HttpClient {
  private:
   Result<std::unique_ptr<HttpResponse>> send(const RequestSpec& request) {
     auto transfer = std::make_unique<CurlTransfer>(core_);
-    if (Status started = transfer->begin(request); !started)
-      return std::move(started).error();
+    if (Status started = transfer->begin(request); !started) return std::move(started).error();
     return std::unique_ptr<HttpResponse>(std::move(transfer));
   }
 
@@ -502,11 +474,9 @@ class UnavailableClient final : public HttpClient {
 }  // namespace
 
 Result<SharedHttpClient> build_http_client(const HttpClientSettings& settings) {
-  if (Status initialised = initialise_curl_once(); !initialised)
-    return std::move(initialised).error();
+  if (Status initialised = initialise_curl_once(); !initialised) return std::move(initialised).error();
   Result<std::shared_ptr<ClientCore>> core = ClientCore::create(settings);
-  if (!core)
-    return std::move(core).error();
+  if (!core) return std::move(core).error();
   return SharedHttpClient(std::make_shared<CurlClient>(std::move(core).value()));
 }
 
@@ -516,8 +486,7 @@ HttpClientSettings download_client_settings() {
 
 Result<SharedHttpClient> build_download_client() {
   Result<SharedHttpClient> client = build_http_client(download_client_settings());
-  if (!client)
-    return std::move(client).error().wrap("failed to build HTTP client");
+  if (!client) return std::move(client).error().wrap("failed to build HTTP client");
   return client;
 }
 
@@ -531,8 +500,7 @@ SharedHttpClient event_client() {
       return std::move(built).value();
     HttpClientSettings defaults;
     defaults.extra_ca_pem = std::string(built_in_extra_ca_pem());
-    if (Result<SharedHttpClient> fallback = build_http_client(defaults))
-      return std::move(fallback).value();
+    if (Result<SharedHttpClient> fallback = build_http_client(defaults)) return std::move(fallback).value();
     return SharedHttpClient(std::make_shared<UnavailableClient>());
   }();
   return client;

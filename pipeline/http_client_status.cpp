@@ -95,8 +95,7 @@ const char* canonical_reason(long status) {
 }  // namespace
 
 std::optional<Error> http_status_error(long status, std::string_view url) {
-  if (status < 400 || status > 599)
-    return std::nullopt;
+  if (status < 400 || status > 599) return std::nullopt;
   const char* kind = status < 500 ? "client error" : "server error";
   return Error("HTTP status " + std::string(kind) + " (" + std::to_string(status) + " " +
                canonical_reason(status) + ") for url (" + std::string(url) + ")");

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/tasks.hpp"
+#include "app/utf8_path.hpp"
 #include "platform/platform.hpp"
 #include "products/command_interpreter.hpp"
-#include "app/utf8_path.hpp"
 #include "products/v3_program.hpp"
 #include "products/vs_code.hpp"
 
@@ -17,14 +17,12 @@ namespace {
 void open_with_code_command(const std::string& folder) {
   // A folder that cmd.exe would read as more than text (a "&" chaining another command, a "%" expanding a
   // variable) is not handed to it at all.
-  if (!cmd_reads_literally(folder))
-    return;
+  if (!cmd_reads_literally(folder)) return;
   std::filesystem::path interpreter = platform::system_tool("cmd");
   platform::ProcessOptions options{.hide_console = true};
   // cmd.exe looks for "code" in its current folder before PATH; its own system folder holds no stranger's
   // files, unlike the folder the manager happened to be started from.
-  if (interpreter.has_parent_path())
-    options.working_directory = interpreter.parent_path();
+  if (interpreter.has_parent_path()) options.working_directory = interpreter.parent_path();
   (void)platform::start_detached(interpreter, {"/c", "code", folder}, options);
 }
 

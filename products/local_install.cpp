@@ -3,9 +3,9 @@
 #include <string>
 #include <system_error>
 
+#include "app/utf8_path.hpp"
 #include "pipeline/drives.hpp"
 #include "products/install_layout.hpp"
-#include "app/utf8_path.hpp"
 #include "products/v3_registration.hpp"
 #include "products/version_file.hpp"
 
@@ -17,8 +17,7 @@ std::filesystem::path on_drive(char letter, const std::string& name) {
 }
 
 Result<VersionNumber> read_version_trace(ProductKind kind, const std::filesystem::path& folder) {
-  if (kind == ProductKind::PortableCross)
-    return read_install_layout(folder);
+  if (kind == ProductKind::PortableCross) return read_install_layout(folder);
   return read_version_file(folder);
 }
 
@@ -40,14 +39,12 @@ LocalInstall detect_local_install(ProductKind kind) {
 }
 
 LocalInstall detect_local_install(ProductKind kind, const DetectionPlaces& places) {
-  if (kind == ProductKind::StudioV3)
-    return {places.default_dir, registry_v3_version().to_optional()};
+  if (kind == ProductKind::StudioV3) return {places.default_dir, registry_v3_version().to_optional()};
 
   for (const std::filesystem::path& folder : places.candidate_dirs) {
     std::error_code ec;
     std::filesystem::file_status status = std::filesystem::status(folder, ec);
-    if (ec || !std::filesystem::exists(status))
-      continue;
+    if (ec || !std::filesystem::exists(status)) continue;
     if (Result<VersionNumber> version = read_version_trace(kind, folder))
       return {folder, std::move(version).value()};
   }
@@ -62,12 +59,10 @@ std::filesystem::path default_install_dir(ProductKind kind,
                                           const std::function<bool(char letter)>& drive_present) {
   std::vector<char> letters;
   for (char letter : {'D', 'C'}) {
-    if (drive_present(letter))
-      letters.push_back(letter);
+    if (drive_present(letter)) letters.push_back(letter);
   }
   Result<std::string> path = default_drive_path(letters, product_identifier(kind));
-  if (!path)
-    return on_drive('C', product_identifier(kind));
+  if (!path) return on_drive('C', product_identifier(kind));
   return path_from_utf8(*path);
 }
 

@@ -14,8 +14,7 @@ std::vector<std::string_view> split_lines(std::string_view text) {
   std::size_t start = 0;
   for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
     std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     lines.push_back(line);
     start = end + 1;
   }
@@ -63,8 +62,7 @@ std::vector<std::string> list_uninstall_keys() {
   for (const char* root : kUninstallRoots) {
     Result<std::string> output = platform::run_and_capture(platform::system_tool("reg"),
                                                            {"query", root, "/s"}, {.hide_console = true});
-    if (output)
-      listings.push_back(utf8_lossy(*output));
+    if (output) listings.push_back(utf8_lossy(*output));
   }
   return listings;
 }
@@ -92,19 +90,15 @@ std::vector<UninstallEntry> parse_uninstall_listing(std::string_view listing) {
 
 std::optional<std::string> registry_value(std::string_view line, std::string_view name) {
   line = trim_whitespace(line);
-  if (!line.starts_with(name) || line.size() <= name.size())
-    return std::nullopt;
+  if (!line.starts_with(name) || line.size() <= name.size()) return std::nullopt;
   std::string_view after_name = line.substr(name.size());
-  if (leading_whitespace_length(after_name) == 0)
-    return std::nullopt;
+  if (leading_whitespace_length(after_name) == 0) return std::nullopt;
 
   auto type_and_data = split_at_first_whitespace(trim_leading_whitespace(after_name));
-  if (!type_and_data || !type_and_data->first.starts_with("REG_"))
-    return std::nullopt;
+  if (!type_and_data || !type_and_data->first.starts_with("REG_")) return std::nullopt;
 
   std::string_view data = trim_whitespace(type_and_data->second);
-  if (data.empty())
-    return std::nullopt;
+  if (data.empty()) return std::nullopt;
   return std::string(data);
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/utf8_path.hpp"
 #include "platform/platform.hpp"
 #include "products/program_file.hpp"
-#include "app/utf8_path.hpp"
 #include "products/windows_path_list.hpp"
 
 namespace kavro {
@@ -22,8 +22,7 @@ std::optional<std::filesystem::path> find_vs_code() {
       candidates.push_back(path_from_utf8(folder) / "Code.exe");
   }
   for (const std::filesystem::path& candidate : candidates) {
-    if (is_startable_program(candidate))
-      return candidate;
+    if (is_startable_program(candidate)) return candidate;
   }
   return std::nullopt;
 }

@@ -1,31 +1,9 @@
 #include "telemetry/track_click.hpp"
 
-#include <mutex>
-
 #include "app/tasks.hpp"
 #include "telemetry/machine_identity.hpp"
 
 namespace kavro {
-namespace {
-
-std::mutex g_observer_mutex;
-std::function<void(const ClickEvent&)> g_observer;  // guarded by g_observer_mutex
-
-void notify_observer(const ClickEvent& event) {
-  std::function<void(const ClickEvent&)> observer;
-  {
-    std::lock_guard lock(g_observer_mutex);
-    observer = g_observer;
-  }
-  if (observer) observer(event);
-}
-
-}  // namespace
-
-void observe_clicks_for_tests(std::function<void(const ClickEvent&)> observer) {
-  std::lock_guard lock(g_observer_mutex);
-  g_observer = std::move(observer);
-}
 
 void send_click_event(const ClickEvent& event, HttpClient& client, const EventEndpoint& endpoint) {
   std::string document = event_document(event, machine_id(), event_timestamp(), endpoint.api_key);
@@ -40,7 +18,6 @@ bool start_click_event(ClickEvent event, SharedHttpClient client, EventEndpoint 
 
 void track_click(std::string button, std::optional<std::string> product) {
   ClickEvent event{std::move(button), std::move(product)};
-  notify_observer(event);
   if (telemetry_disabled()) return;
   std::optional<EventEndpoint> endpoint = builtin_event_endpoint();
   if (!endpoint) return;

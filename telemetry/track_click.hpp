@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,8 +19,5 @@ void send_click_event(const ClickEvent& event, HttpClient& client, const EventEn
 // What track_click does once it has decided to send: the event goes to `endpoint` through `client` on a
 // thread of its own. Returns false when no thread could be started (the event is then dropped).
 bool start_click_event(ClickEvent event, SharedHttpClient client, EventEndpoint endpoint);
-
-// Tests only: sees every click that track_click is asked to report, before the opt-out is consulted.
-void observe_clicks_for_tests(std::function<void(const ClickEvent&)> observer);
 
 }  // namespace kavro

@@ -45,8 +45,7 @@ int usage() {
       "usage: kavro_screenshot --scenario NAME --lang zh|en --size WxH --out FILE.png\n"
       "                        [--font FILE] [--hover X,Y] [--wheel STEPS] [--without photo|company|author]\n"
       "scenarios:");
-  for (const std::string& name : kavro::tools::scenario_names())
-    std::fprintf(stderr, " %s", name.c_str());
+  for (const std::string& name : kavro::tools::scenario_names()) std::fprintf(stderr, " %s", name.c_str());
   std::fprintf(stderr, "\n");
   return 2;
 }
@@ -61,8 +60,7 @@ std::optional<Options> parse(int argc, char** argv) {
     } else if (key == "--lang") {
       options.english = value == "en";
     } else if (key == "--size") {
-      if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2)
-        return std::nullopt;
+      if (std::sscanf(value.c_str(), "%dx%d", &options.width, &options.height) != 2) return std::nullopt;
     } else if (key == "--out") {
       options.out = value;
     } else if (key == "--font") {
@@ -70,8 +68,7 @@ std::optional<Options> parse(int argc, char** argv) {
     } else if (key == "--hover") {
       float x = 0;
       float y = 0;
-      if (std::sscanf(value.c_str(), "%f,%f", &x, &y) != 2)
-        return std::nullopt;
+      if (std::sscanf(value.c_str(), "%f,%f", &x, &y) != 2) return std::nullopt;
       options.hover = ImVec2(x, y);
     } else if (key == "--without") {
       options.without.push_back(value);
@@ -81,15 +78,13 @@ std::optional<Options> parse(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (argc % 2 != 1)
-    return std::nullopt;
+  if (argc % 2 != 1) return std::nullopt;
   return options;
 }
 
 std::optional<kavro::Texture> upload(std::span<const std::uint8_t> bytes) {
   std::optional<kavro::RgbaImage> image = kavro::decode_image(bytes);
-  if (!image)
-    return std::nullopt;
+  if (!image) return std::nullopt;
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -110,8 +105,7 @@ bool write_png(const std::string& path, int width, int height) {
   // OpenGL's rows start at the bottom.
   std::vector<unsigned char> flipped(pixels.size());
   std::size_t row = static_cast<std::size_t>(width) * 4;
-  for (int y = 0; y < height; ++y)
-    std::copy_n(&pixels[(height - 1 - y) * row], row, &flipped[y * row]);
+  for (int y = 0; y < height; ++y) std::copy_n(&pixels[(height - 1 - y) * row], row, &flipped[y * row]);
   return stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(row)) != 0;
 }
 
@@ -119,13 +113,11 @@ bool write_png(const std::string& path, int width, int height) {
 
 int main(int argc, char** argv) {
   std::optional<Options> options = parse(argc, argv);
-  if (!options)
-    return usage();
+  if (!options) return usage();
   // The language first: the card views take their texts in it.
   kavro::set_display_language(options->english);
   std::optional<kavro::FrameInputs> inputs = kavro::tools::scenario_inputs(options->scenario);
-  if (!inputs)
-    return usage();
+  if (!inputs) return usage();
   std::optional<std::string> font;
   if (options->font) {
     kavro::Result<std::string> bytes = kavro::platform::read_whole_file(*options->font);
@@ -136,15 +128,13 @@ int main(int argc, char** argv) {
     font = std::move(bytes).value();
   }
 
-  if (glfwInit() != GLFW_TRUE)
-    return 1;
+  if (glfwInit() != GLFW_TRUE) return 1;
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
   GLFWwindow* window =
       glfwCreateWindow(options->width, options->height, "kavro_screenshot", nullptr, nullptr);
-  if (window == nullptr)
-    return 1;
+  if (window == nullptr) return 1;
   glfwMakeContextCurrent(window);
 
   ImGui::CreateContext();
@@ -156,12 +146,9 @@ int main(int argc, char** argv) {
   auto wanted = [&options](const std::string& name) {
     return std::find(options->without.begin(), options->without.end(), name) == options->without.end();
   };
-  if (wanted("photo"))
-    inputs->photo = upload(kavro::embedded_product_photo());
-  if (wanted("company"))
-    inputs->banner = upload(kavro::embedded_company_follow());
-  if (wanted("author"))
-    inputs->follow_code = upload(kavro::embedded_author_follow());
+  if (wanted("photo")) inputs->photo = upload(kavro::embedded_product_photo());
+  if (wanted("company")) inputs->banner = upload(kavro::embedded_company_follow());
+  if (wanted("author")) inputs->follow_code = upload(kavro::embedded_author_follow());
 
   // A few frames let ImGui settle sizes, hover states, scrolling and tooltips.
   int width = 0;
@@ -182,8 +169,7 @@ int main(int argc, char** argv) {
     glClearColor(237 / 255.0f, 243 / 255.0f, 236 / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    if (frame < 5)
-      glfwSwapBuffers(window);
+    if (frame < 5) glfwSwapBuffers(window);
   }
   bool written = write_png(options->out, width, height);
 

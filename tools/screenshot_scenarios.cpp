@@ -25,8 +25,7 @@ SharedPackageManifest manifest_of(std::vector<std::uint64_t> version) {
 
 std::array<ProductState, kProductCount> fresh_products() {
   std::array<ProductState, kProductCount> products;
-  for (std::size_t i = 0; i < kProductCount; ++i)
-    products[i].kind = kAllProducts[i];
+  for (std::size_t i = 0; i < kProductCount; ++i) products[i].kind = kAllProducts[i];
   return products;
 }
 
@@ -34,8 +33,7 @@ std::array<ProductState, kProductCount> fresh_products() {
 std::array<ProductState, kProductCount> detected_products() {
   auto products = fresh_products();
   std::filesystem::path base = platform::temp_dir();
-  for (ProductState& product : products)
-    product.local_detected = true;
+  for (ProductState& product : products) product.local_detected = true;
   products[0].install_dir = base / "OstrelPortableCross";
   products[0].local_version = VersionNumber{{1, 4, 2}};
   products[0].cloud = CloudReady{manifest_of({1, 4, 2})};
@@ -139,15 +137,13 @@ std::map<std::string, std::function<FrameInputs()>> scenarios() {
 std::optional<FrameInputs> scenario_inputs(const std::string& name) {
   auto all = scenarios();
   auto found = all.find(name);
-  if (found == all.end())
-    return std::nullopt;
+  if (found == all.end()) return std::nullopt;
   return found->second();
 }
 
 std::vector<std::string> scenario_names() {
   std::vector<std::string> names;
-  for (const auto& [name, build] : scenarios())
-    names.push_back(name);
+  for (const auto& [name, build] : scenarios()) names.push_back(name);
   return names;
 }
 

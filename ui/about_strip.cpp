@@ -68,8 +68,7 @@ void about_texts() {
       {{"网址", "Website"}, details.website, RowKind::WebLink},
       {{"地址", "Address"}, details.address.shown(), RowKind::Plain},
   };
-  for (const ContactRow& row : rows)
-    contact_row(row);
+  for (const ContactRow& row : rows) contact_row(row);
 }
 
 }  // namespace

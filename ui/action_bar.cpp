@@ -26,9 +26,7 @@ ButtonLook update_all_look(bool any_eligible) {
           .min_size = {100, 34}};
 }
 
-const char* update_all_label() {
-  return pick_text("全部升级", "Update all");
-}
+const char* update_all_label() { return pick_text("全部升级", "Update all"); }
 
 }  // namespace
 

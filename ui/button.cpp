@@ -10,9 +10,7 @@
 namespace kavro {
 namespace {
 
-std::string_view visible_part(std::string_view label) {
-  return label.substr(0, label.find("##"));
-}
+std::string_view visible_part(std::string_view label) { return label.substr(0, label.find("##")); }
 
 }  // namespace
 

@@ -7,29 +7,22 @@
 namespace kavro {
 namespace {
 
-const char* detecting_text() {
-  return pick_text("检测中…", "Detecting…");
-}
+const char* detecting_text() { return pick_text("检测中…", "Detecting…"); }
 
 std::string local_text_of(const ProductState& product) {
-  if (!product.local_detected)
-    return detecting_text();
-  if (!product.local_version)
-    return pick_text("未安装", "Not installed");
+  if (!product.local_detected) return detecting_text();
+  if (!product.local_version) return pick_text("未安装", "Not installed");
   return format_version(*product.local_version);
 }
 
 std::string cloud_text_of(const CloudState& cloud) {
-  if (const auto* ready = std::get_if<CloudReady>(&cloud))
-    return format_version(ready->manifest->version);
-  if (std::holds_alternative<CloudFailed>(cloud))
-    return pick_text("获取失败", "Fetch failed");
+  if (const auto* ready = std::get_if<CloudReady>(&cloud)) return format_version(ready->manifest->version);
+  if (std::holds_alternative<CloudFailed>(cloud)) return pick_text("获取失败", "Fetch failed");
   return pick_text("获取中…", "Fetching…");
 }
 
 std::string action_label_of(const ProductState& product) {
-  if (std::holds_alternative<InstallSucceeded>(product.job))
-    return pick_text("已升级", "Updated");
+  if (std::holds_alternative<InstallSucceeded>(product.job)) return pick_text("已升级", "Updated");
   if (!product.local_version && std::holds_alternative<CloudReady>(product.cloud))
     return pick_text("安装", "Install");
   return pick_text("升级", "Update");
@@ -85,8 +78,7 @@ void set_location_fields(const ProductState& product, ProductCardView& view) {
 
 std::string job_progress_line(const InstallProgress& progress, InstallStage stage) {
   std::string line = stage_label(stage);
-  if (progress.part_count == 0)
-    return line;
+  if (progress.part_count == 0) return line;
   line += is_english() ? " · part " : " · 分片 ";
   line += std::to_string(progress.part_number) + "/" + std::to_string(progress.part_count) + " · ";
   line += format_mebibytes(progress.downloaded_bytes) + "/" + format_mebibytes(progress.total_bytes) + " MB";
@@ -119,10 +111,8 @@ std::vector<ProductCardView> build_card_views(const std::array<ProductState, kPr
 }
 
 Colour card_frame_colour(const ProductCardView& view) {
-  if (view.installing)
-    return palette::kPrimaryGreen;
-  if (!view.message)
-    return view.update_available ? palette::kPrimaryGreen : palette::kLightBorder;
+  if (view.installing) return palette::kPrimaryGreen;
+  if (!view.message) return view.update_available ? palette::kPrimaryGreen : palette::kLightBorder;
   switch (view.message_marker) {
     case MessageMarker::Error:
       return palette::kErrorRed;
@@ -136,8 +126,7 @@ Colour card_frame_colour(const ProductCardView& view) {
 
 std::optional<CardBadge> card_badge(const ProductCardView& view) {
   if (!view.message) {
-    if (view.installing)
-      return CardBadge{pick_text("进行中", "In progress"), palette::kPrimaryGreen};
+    if (view.installing) return CardBadge{pick_text("进行中", "In progress"), palette::kPrimaryGreen};
     if (view.update_available)
       return CardBadge{pick_text("可升级", "Update available"), palette::kPrimaryGreen};
     return std::nullopt;

@@ -4,9 +4,7 @@
 
 namespace kavro {
 
-const char* TextPair::shown() const {
-  return pick_text(chinese, english);
-}
+const char* TextPair::shown() const { return pick_text(chinese, english); }
 
 const ContactDetails& contact_details() {
   static constexpr ContactDetails kDetails{

@@ -26,8 +26,7 @@ void name_font(ImFontConfig& config, std::string_view family, float size) {
 }
 
 bool belongs_to(const ImFont* font, std::string_view family) {
-  if (font->ConfigData == nullptr)
-    return false;
+  if (font->ConfigData == nullptr) return false;
   std::string_view name = font->ConfigData->Name;
   return name.size() > family.size() && name.starts_with(family) && name[family.size()] == ' ';
 }
@@ -39,8 +38,7 @@ ImFont* add_default_font(ImFontAtlas& atlas, float size, bool merge, std::string
   config.OversampleV = 1;
   config.PixelSnapH = true;
   config.MergeMode = merge;
-  if (!merge)
-    name_font(config, family, size);
+  if (!merge) name_font(config, family, size);
   return atlas.AddFontDefault(&config);
 }
 
@@ -61,8 +59,7 @@ class SharedFontBytes {
     config.OversampleH = 2;
     config.OversampleV = 1;
     config.MergeMode = merge;
-    if (!merge)
-      name_font(config, family, size);
+    if (!merge) name_font(config, family, size);
     return atlas.AddFontFromMemoryTTF(data_, size_, size, &config, program_glyph_ranges());
   }
 
@@ -114,8 +111,7 @@ class AtlasPixels {
     int u1 = static_cast<int>(std::lround(glyph.U1 * width_));
     int v1 = static_cast<int>(std::lround(glyph.V1 * height_));
     for (int row = 0; row < v1 - v0; ++row) {
-      for (int column = 0; column < u1 - u0; ++column)
-        put(x + column, y + row, at(u0 + column, v0 + row));
+      for (int column = 0; column < u1 - u0; ++column) put(x + column, y + row, at(u0 + column, v0 + row));
     }
   }
 
@@ -127,10 +123,8 @@ class AtlasPixels {
     int v1 = static_cast<int>(std::lround(glyph.V1 * height_));
     for (int row = 0; row < v1 - v0; ++row) {
       unsigned char ink = 0;
-      for (int column = u0; column < u1; ++column)
-        ink = std::max(ink, at(column, v0 + row));
-      for (int x = x0; x < x1; ++x)
-        put(x, y + row, ink);
+      for (int column = u0; column < u1; ++column) ink = std::max(ink, at(column, v0 + row));
+      for (int x = x0; x < x1; ++x) put(x, y + row, ink);
     }
   }
 
@@ -152,8 +146,7 @@ void draw_marks(ImFontAtlas& atlas, const std::vector<DrawnMark>& marks) {
     const ImFontGlyph* dot = mark.font->FindGlyphNoFallback('.');
     const ImFontGlyph* dash = mark.font->FindGlyphNoFallback('-');
     const ImFontGlyph* head = mark.font->FindGlyphNoFallback('>');
-    if (dot == nullptr || dash == nullptr || head == nullptr)
-      continue;
+    if (dot == nullptr || dash == nullptr || head == nullptr) continue;
     const ImFontAtlasCustomRect& rect = *atlas.GetCustomRectByIndex(mark.rect);
     int cell = static_cast<int>(std::lround(dot->AdvanceX));
     auto top = [&rect](const ImFontGlyph* glyph) {
@@ -165,8 +158,7 @@ void draw_marks(ImFontAtlas& atlas, const std::vector<DrawnMark>& marks) {
     float advance = 0;
     switch (mark.code) {
       case kEllipsis:
-        for (int i = 0; i < 3; ++i)
-          pixels.stamp(*dot, left(dot, i * cell), top(dot));
+        for (int i = 0; i < 3; ++i) pixels.stamp(*dot, left(dot, i * cell), top(dot));
         advance = 3.0f * cell;
         break;
       case kEmDash:
@@ -180,12 +172,10 @@ void draw_marks(ImFontAtlas& atlas, const std::vector<DrawnMark>& marks) {
         break;
     }
     for (ImFontGlyph& glyph : mark.font->Glyphs) {
-      if (glyph.Codepoint == mark.code)
-        glyph.AdvanceX = advance;
+      if (glyph.Codepoint == mark.code) glyph.AdvanceX = advance;
     }
   }
-  for (ImFont* font : atlas.Fonts)
-    font->BuildLookupTable();
+  for (ImFont* font : atlas.Fonts) font->BuildLookupTable();
 }
 
 }  // namespace
@@ -208,8 +198,7 @@ void install_fonts(const std::optional<std::string>& cjk_font_bytes) {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   atlas.Clear();
   std::optional<SharedFontBytes> cjk;
-  if (cjk_font_bytes)
-    cjk.emplace(*cjk_font_bytes);
+  if (cjk_font_bytes) cjk.emplace(*cjk_font_bytes);
 
   std::vector<DrawnMark> marks;
   // Proportional text: the Chinese-capable font first, the default font for what it lacks.
@@ -234,8 +223,7 @@ void install_fonts(const std::optional<std::string>& cjk_font_bytes) {
 
   atlas.Build();
   draw_marks(atlas, marks);
-  if (cjk)
-    cjk->release_from(atlas);
+  if (cjk) cjk->release_from(atlas);
   ImGui::GetIO().FontDefault = font_for(text_size::kBody);
 }
 

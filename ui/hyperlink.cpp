@@ -17,8 +17,7 @@ LinkClick hyperlink(std::string_view text, const std::string& target, float size
   ImVec2 pos = window->DC.CursorPos;
   ImRect bounds(pos, ImVec2(pos.x + text_extent.x, pos.y + text_extent.y));
   ImGui::ItemSize(text_extent);
-  if (!ImGui::ItemAdd(bounds, id))
-    return LinkClick::None;
+  if (!ImGui::ItemAdd(bounds, id)) return LinkClick::None;
 
   bool hovered = false;
   bool held = false;
@@ -32,8 +31,7 @@ LinkClick hyperlink(std::string_view text, const std::string& target, float size
     window->DrawList->AddLine(ImVec2(bounds.Min.x, underline), ImVec2(bounds.Max.x, underline), colour);
   }
   announce_control(std::string(text), bounds.Min, bounds.Max);
-  if (!pressed)
-    return LinkClick::None;
+  if (!pressed) return LinkClick::None;
   open_address(target);
   return ImGui::IsMouseReleased(ImGuiMouseButton_Left) ? LinkClick::Primary : LinkClick::Other;
 }

@@ -16,17 +16,11 @@ ButtonLook launch_look() {
       .text_size = 13, .text_colour = palette::kWhite, .fill = palette::kPressedGreen, .min_size = {96, 34}};
 }
 
-const char* v2_label() {
-  return pick_text("启动 V2", "Launch V2");
-}
+const char* v2_label() { return pick_text("启动 V2", "Launch V2"); }
 
-const char* v3_label() {
-  return pick_text("启动 V3", "Launch V3");
-}
+const char* v3_label() { return pick_text("启动 V3", "Launch V3"); }
 
-float gap() {
-  return ImGui::GetStyle().ItemSpacing.x + kSpaceBetween;
-}
+float gap() { return ImGui::GetStyle().ItemSpacing.x + kSpaceBetween; }
 
 }  // namespace
 

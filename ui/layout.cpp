@@ -102,8 +102,7 @@ void central_panel(const FrameInputs& inputs, FrameRequests& requests, ImVec2 si
 float about_strip_height(const FrameInputs& inputs) {
   auto running = std::count_if(inputs.cards.begin(), inputs.cards.end(),
                                [](const ProductCardView& card) { return card.stage.has_value(); });
-  if (inputs.self_update.kind == SelfUpdateView::Kind::Updating)
-    ++running;
+  if (inputs.self_update.kind == SelfUpdateView::Kind::Updating) ++running;
   return std::max(170.0f, 210.0f - 12.0f * static_cast<float>(running));
 }
 

@@ -22,17 +22,12 @@ bool closes(unsigned int c) {
   return contains(
       U"\uFF0C\u3002\u3001\uFF1B\uFF1A\uFF01\uFF1F\uFF09\u300D\u300F\u3011\u300B\u2026\u00B7,.;:!?)", c);
 }
-bool opens(unsigned int c) {
-  return contains(U"\uFF08\u300C\u300E\u3010\u300A(", c);
-}
+bool opens(unsigned int c) { return contains(U"\uFF08\u300C\u300E\u3010\u300A(", c); }
 
 bool may_break_between(unsigned int before, unsigned int after) {
-  if (after == ' ')
-    return false;
-  if (before == ' ' || before == '/' || before == '\\')
-    return true;
-  if (is_wide_script(before) || is_wide_script(after))
-    return !closes(after) && !opens(before);
+  if (after == ' ') return false;
+  if (before == ' ' || before == '/' || before == '\\') return true;
+  if (is_wide_script(before) || is_wide_script(after)) return !closes(after) && !opens(before);
   return false;
 }
 
@@ -52,14 +47,12 @@ float advance_of(const ImFont& font, unsigned int code) {
 }
 
 std::string_view trimmed_right(std::string_view line) {
-  while (!line.empty() && line.back() == ' ')
-    line.remove_suffix(1);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
   return line;
 }
 
 std::size_t skip_spaces(std::string_view text, std::size_t at) {
-  while (at < text.size() && text[at] == ' ')
-    ++at;
+  while (at < text.size() && text[at] == ' ') ++at;
   return at;
 }
 
@@ -87,8 +80,7 @@ std::vector<std::string_view> wrap_lines(const ImFont& font, std::string_view te
       start_line(decoded.next);
       continue;
     }
-    if (at > line_start && may_break_between(previous, decoded.code))
-      last_break = at;
+    if (at > line_start && may_break_between(previous, decoded.code)) last_break = at;
     float advance = advance_of(font, decoded.code);
     if (decoded.code != ' ' && at > line_start && line_width + advance > width) {
       std::size_t end = last_break != std::string_view::npos ? last_break : at;

@@ -102,8 +102,7 @@ void show_manager_status_line(const SelfUpdateView& view, bool& recheck_requeste
   ImVec2 label_size = measure_text(label, label_look);
   ImVec2 status_size = measure_text(status.text, status_look);
   float height = std::max(label_size.y, status_size.y);
-  if (status.offers_recheck)
-    height = std::max(height, button_size(recheck_label, button_look).y);
+  if (status.offers_recheck) height = std::max(height, button_size(recheck_label, button_look).y);
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
 
   ImGui::SetCursorScreenPos(ImVec2(origin.x, centred_top(origin.y, height, label_size.y)));
@@ -111,8 +110,7 @@ void show_manager_status_line(const SelfUpdateView& view, bool& recheck_requeste
   float x = origin.x + label_size.x + spacing;
   ImGui::SetCursorScreenPos(ImVec2(x, centred_top(origin.y, height, status_size.y)));
   draw_text(status.text, status_look);
-  if (status.shows_failure_on_hover && ImGui::IsItemHovered())
-    hover_text(view.text);
+  if (status.shows_failure_on_hover && ImGui::IsItemHovered()) hover_text(view.text);
   x += status_size.x + spacing;
   if (status.offers_recheck) {
     ImVec2 size = button_size(recheck_label, button_look);

@@ -34,8 +34,6 @@ inline constexpr Colour kHeaderDescriptionText = rgb(175, 225, 198);
 
 }  // namespace palette
 
-inline ImVec4 to_vec4(Colour colour) {
-  return ImGui::ColorConvertU32ToFloat4(colour);
-}
+inline ImVec4 to_vec4(Colour colour) { return ImGui::ColorConvertU32ToFloat4(colour); }
 
 }  // namespace kavro

@@ -54,8 +54,7 @@ void information_column(const ProductCardView& view) {
                      path_width);
     draw_wrapped_text(view.location_text, path_look);
   }
-  if (!view.location_text.empty() && ImGui::IsItemHovered())
-    hover_text(view.location_text);
+  if (!view.location_text.empty() && ImGui::IsItemHovered()) hover_text(view.location_text);
   ImGui::SetCursorScreenPos(origin);
   ImGui::Dummy(ImVec2(right - origin.x, std::max(first_line, path_size.y)));
 

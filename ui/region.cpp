@@ -49,12 +49,8 @@ FrameScope::~FrameScope() {
   ImGui::Dummy(ImVec2(width_, height));
 }
 
-void vertical_space(float amount) {
-  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + amount);
-}
+void vertical_space(float amount) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + amount); }
 
-void close_content() {
-  ImGui::Dummy(ImVec2(0, 0));
-}
+void close_content() { ImGui::Dummy(ImVec2(0, 0)); }
 
 }  // namespace kavro

@@ -11,9 +11,7 @@
 namespace kavro {
 namespace {
 
-const char* end_of(std::string_view text) {
-  return text.data() + text.size();
-}
+const char* end_of(std::string_view text) { return text.data() + text.size(); }
 
 float line_width(const ImFont& font, std::string_view line) {
   return font.CalcTextSizeA(font.FontSize, FLT_MAX, 0, line.data(), end_of(line)).x;
@@ -27,13 +25,11 @@ void draw_lines(const std::vector<std::string_view>& lines, const TextLook& look
   ImFont& font = *font_for(look.size, look.monospace);
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   float widest = min_width;
-  for (std::string_view line : lines)
-    widest = std::max(widest, line_width(font, line));
+  for (std::string_view line : lines) widest = std::max(widest, line_width(font, line));
   const ImVec2 pos = window->DC.CursorPos;
   const ImVec2 size(widest, font.FontSize * static_cast<float>(lines.size()));
   ImGui::ItemSize(size);
-  if (!ImGui::ItemAdd(ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)), 0))
-    return;
+  if (!ImGui::ItemAdd(ImRect(pos, ImVec2(pos.x + size.x, pos.y + size.y)), 0)) return;
   ImU32 colour = ImGui::GetColorU32(look.colour);
   float y = pos.y;
   for (std::string_view line : lines) {
@@ -47,18 +43,14 @@ void draw_lines(const std::vector<std::string_view>& lines, const TextLook& look
 
 ImVec2 measure_text(std::string_view text, const TextLook& look, float wrap_width) {
   ImFont& font = *font_for(look.size, look.monospace);
-  if (wrap_width <= 0)
-    return font.CalcTextSizeA(font.FontSize, FLT_MAX, 0, text.data(), end_of(text));
+  if (wrap_width <= 0) return font.CalcTextSizeA(font.FontSize, FLT_MAX, 0, text.data(), end_of(text));
   std::vector<std::string_view> lines = wrap_lines(font, text, wrap_width);
   float widest = 0;
-  for (std::string_view line : lines)
-    widest = std::max(widest, line_width(font, line));
+  for (std::string_view line : lines) widest = std::max(widest, line_width(font, line));
   return ImVec2(widest, font.FontSize * static_cast<float>(lines.size()));
 }
 
-void draw_text(std::string_view text, const TextLook& look) {
-  draw_lines({text}, look, Align::Left, 0);
-}
+void draw_text(std::string_view text, const TextLook& look) { draw_lines({text}, look, Align::Left, 0); }
 
 void draw_wrapped_text(std::string_view text, const TextLook& look) {
   float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);

@@ -48,9 +48,7 @@ constexpr std::array<WidgetLook, 5> kLooks = {{
 
 }  // namespace
 
-const WidgetLook& widget_look(WidgetState state) {
-  return kLooks[static_cast<std::size_t>(state)];
-}
+const WidgetLook& widget_look(WidgetState state) { return kLooks[static_cast<std::size_t>(state)]; }
 
 void apply_theme() {
   ImGuiStyle& style = ImGui::GetStyle();

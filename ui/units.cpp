@@ -23,8 +23,7 @@ std::string format_mebibytes(std::uint64_t bytes) {
 }
 
 float progress_fraction(std::uint64_t downloaded, std::uint64_t total) {
-  if (total == 0)
-    return 0.0f;
+  if (total == 0) return 0.0f;
   return static_cast<float>(std::min(1.0, static_cast<double>(downloaded) / static_cast<double>(total)));
 }
 

@@ -20,8 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 SharedHttpClient build_or_fail(const HttpClientSettings& settings) {
   Result<SharedHttpClient> client = build_http_client(settings);
-  if (!client)
-    ADD_FAILURE() << client.error().text();
+  if (!client) ADD_FAILURE() << client.error().text();
   return client ? *client : nullptr;
 }
 
@@ -42,8 +41,7 @@ std::unique_ptr<HttpResponse> get_or_fail(HttpClient& client, const std::string&
 std::string pattern_bytes(std::size_t size) {
   std::string bytes(size, '\0');
   std::mt19937 generator(7);
-  for (char& byte : bytes)
-    byte = static_cast<char>(generator());
+  for (char& byte : bytes) byte = static_cast<char>(generator());
   return bytes;
 }
 
@@ -221,8 +219,7 @@ TEST(HttpClientTest, StreamedReadsAreBoundedOneByOneNotAsAWhole) {
     Result<std::size_t> count = response->read(buffer);
     longest_read = std::max(longest_read, Clock::now() - before);
     ASSERT_TRUE(count.ok()) << count.error().text();
-    if (*count == 0)
-      break;
+    if (*count == 0) break;
     ASSERT_LE(*count, buffer.size());
     received.append(buffer.data(), *count);
   }
@@ -251,8 +248,7 @@ TEST(HttpClientTest, AConnectionDroppedHalfwayFailsTheRead) {
   std::vector<char> buffer(64 * 1024);
   std::size_t received = 0;
   Result<std::size_t> count = std::size_t{0};
-  while ((count = response->read(buffer)).ok() && *count > 0)
-    received += *count;
+  while ((count = response->read(buffer)).ok() && *count > 0) received += *count;
   ASSERT_FALSE(count.ok()) << "the cut body read as complete";
   EXPECT_LE(received, 100u * 1024);
   EXPECT_FALSE(count.error().text().empty());
@@ -262,8 +258,7 @@ TEST(HttpClientTest, UntrustedCertificatesAndWrongHostNamesFail) {
   HttpsServer unknown_authority(HttpsServer::Trust::UnknownAuthority);
   HttpsServer other_name(HttpsServer::Trust::OtherHostName);
   HttpsServer trusted;
-  for (HttpsServer* server : {&unknown_authority, &other_name, &trusted})
-    server->serve("/a", "secret");
+  for (HttpsServer* server : {&unknown_authority, &other_name, &trusted}) server->serve("/a", "secret");
 
   SharedHttpClient client = test_client();
   Result<std::unique_ptr<HttpResponse>> unknown = client->get(unknown_authority.url("/a"));
@@ -322,13 +317,10 @@ TEST(HttpClientTest, ThreadsShareOneConnectionPool) {
 TEST(HttpClientTest, ConcurrentFirstUsersGetTheOneEventClient) {
   std::vector<SharedHttpClient> seen(4);
   std::vector<std::thread> threads;
-  for (SharedHttpClient& slot : seen)
-    threads.emplace_back([&slot] { slot = event_client(); });
-  for (std::thread& thread : threads)
-    thread.join();
+  for (SharedHttpClient& slot : seen) threads.emplace_back([&slot] { slot = event_client(); });
+  for (std::thread& thread : threads) thread.join();
   ASSERT_NE(seen[0], nullptr);
-  for (const SharedHttpClient& client : seen)
-    EXPECT_EQ(client, seen[0]);
+  for (const SharedHttpClient& client : seen) EXPECT_EQ(client, seen[0]);
   EXPECT_EQ(event_client(), seen[0]);
 }
 

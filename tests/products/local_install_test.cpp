@@ -27,14 +27,11 @@ struct TraceCase {
   std::vector<std::string> messages;
 };
 
-void PrintTo(const TraceCase& c, std::ostream* os) {
-  *os << c.label;
-}
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.label; }
 
 std::string with_path(std::string text, const std::filesystem::path& path) {
   std::size_t at = text.find("{path}");
-  if (at != std::string::npos)
-    text.replace(at, 6, path.string());
+  if (at != std::string::npos) text.replace(at, 6, path.string());
   return text;
 }
 

@@ -18,9 +18,7 @@ struct ValueLineCase {
   std::optional<std::string> expected;
 };
 
-void PrintTo(const ValueLineCase& c, std::ostream* os) {
-  *os << '"' << c.line << "\" as " << c.name;
-}
+void PrintTo(const ValueLineCase& c, std::ostream* os) { *os << '"' << c.line << "\" as " << c.name; }
 
 class RegistryValue : public testing::TestWithParam<ValueLineCase> {};
 

@@ -19,9 +19,7 @@ struct IconCase {
   std::string path;
 };
 
-void PrintTo(const IconCase& c, std::ostream* os) {
-  *os << '"' << c.value << '"';
-}
+void PrintTo(const IconCase& c, std::ostream* os) { *os << '"' << c.value << '"'; }
 
 class CleanIconPath : public testing::TestWithParam<IconCase> {};
 
@@ -38,9 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     IconCase{"C:\\a,b\\app.exe", "C:\\a,b\\app.exe"},
                     IconCase{"\"\"C:\\Orvane\\studio.ico\"\"", "C:\\Orvane\\studio.ico"}, IconCase{"", ""}));
 
-std::string quoted(const std::filesystem::path& path) {
-  return "\"" + path.string() + "\"";
-}
+std::string quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
 // The V3 studio's program in a few folders, and a fake registry that may point at them.
 class FindV3Executable : public testing::Test {

@@ -16,9 +16,7 @@ struct DisplayNameCase {
   bool is_v3;
 };
 
-void PrintTo(const DisplayNameCase& c, std::ostream* os) {
-  *os << '"' << c.name << '"';
-}
+void PrintTo(const DisplayNameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 
 class IsV3DisplayName : public testing::TestWithParam<DisplayNameCase> {};
 

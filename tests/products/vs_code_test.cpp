@@ -28,8 +28,7 @@ TEST(SplitWindowsPathList, SeparatesAtSemicolonsOutsideQuotes) {
 class FindVsCode : public testing::Test {
  protected:
   void SetUp() override {
-    for (const std::filesystem::path& program : {per_user, all_users, on_path})
-      write_file(program, "");
+    for (const std::filesystem::path& program : {per_user, all_users, on_path}) write_file(program, "");
   }
 
   TempFolder root;

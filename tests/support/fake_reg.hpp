@@ -49,8 +49,7 @@ class FakeRegTool {
   void write_script() {
     std::string body = "printf '%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" >> " +
                        shell_quote((folder_ / "reg-calls.log").string()) + "\n";
-    if (delay_.count() > 0)
-      body += "sleep " + std::to_string(delay_.count() / 1000.0) + "\n";
+    if (delay_.count() > 0) body += "sleep " + std::to_string(delay_.count() / 1000.0) + "\n";
     body += "case \"$2\" in\n";
     int index = 0;
     for (const auto& [root, bytes] : listings_) {

@@ -18,8 +18,7 @@ HttpsServer::HttpsServer(Trust trust) {
   else
     identity_ = make_server_identity(own_authority_ ? *own_authority_ : test_certificate_authority());
   server_ = std::make_unique<httplib::SSLServer>(identity_.certificate.get(), identity_.key.get());
-  if (!server_->is_valid())
-    throw std::runtime_error("test HTTPS server: TLS setup failed");
+  if (!server_->is_valid()) throw std::runtime_error("test HTTPS server: TLS setup failed");
   // Short keep-alive so that the server winds down quickly once a test is over.
   server_->set_keep_alive_timeout(1);
   server_->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
@@ -29,8 +28,7 @@ HttpsServer::HttpsServer(Trust trust) {
     dispatch(request, response, post_handlers_);
   });
   port_ = server_->bind_to_any_port("127.0.0.1");
-  if (port_ <= 0)
-    throw std::runtime_error("test HTTPS server: no port to bind");
+  if (port_ <= 0) throw std::runtime_error("test HTTPS server: no port to bind");
   // The socket already listens, so connections made before the thread runs simply wait to be accepted.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
 }
@@ -41,17 +39,11 @@ HttpsServer::~HttpsServer() {
   thread_.join();
 }
 
-std::string HttpsServer::base_url() const {
-  return "https://127.0.0.1:" + std::to_string(port_);
-}
+std::string HttpsServer::base_url() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
-std::string HttpsServer::url(const std::string& path) const {
-  return base_url() + path;
-}
+std::string HttpsServer::url(const std::string& path) const { return base_url() + path; }
 
-const std::string& HttpsServer::ca_pem() {
-  return test_certificate_authority().certificate_pem;
-}
+const std::string& HttpsServer::ca_pem() { return test_certificate_authority().certificate_pem; }
 
 HttpClientSettings HttpsServer::client_settings(std::chrono::milliseconds timeout) {
   HttpClientSettings settings;
@@ -77,8 +69,7 @@ void HttpsServer::dispatch(const httplib::Request& request, httplib::Response& r
     std::lock_guard lock(mutex_);
     requests_.push_back({request.method, request.path, request.headers, request.body, request.remote_port});
     auto found = handlers.find(request.path);
-    if (found != handlers.end())
-      handler = found->second;
+    if (found != handlers.end()) handler = found->second;
   }
   if (!handler) {
     response.status = 404;
@@ -91,8 +82,7 @@ void HttpsServer::dispatch(const httplib::Request& request, httplib::Response& r
 void HttpsServer::serve(const std::string& path, std::string body, int status) {
   on_get(path, [body = std::move(body), status](const httplib::Request&, httplib::Response& response) {
     // Leaving a 200 status unset lets the server answer a Range request with 206 and the range.
-    if (status != 200)
-      response.status = status;
+    if (status != 200) response.status = status;
     response.set_content(body, "application/octet-stream");
   });
 }
@@ -111,8 +101,7 @@ void HttpsServer::serve_in_pieces(const std::string& path, std::string body, std
         shared_body->size(), "application/octet-stream",
         [this, shared_body, piece, pause](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
           std::size_t count = std::min(piece, length);
-          if (!sink.write(shared_body->data() + offset, count))
-            return false;
+          if (!sink.write(shared_body->data() + offset, count)) return false;
           pause_unless_released(pause);
           return true;
         });
@@ -147,8 +136,7 @@ void HttpsServer::serve_dropped_halfway(const std::string& path, std::string bod
     response.set_content_provider(body.size(), "application/octet-stream",
                                   [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
                                     std::size_t half = body.size() / 2;
-                                    if (offset >= half)
-                                      return false;  // closes the connection
+                                    if (offset >= half) return false;  // closes the connection
                                     return sink.write(body.data() + offset, half - offset);
                                   });
   });
@@ -180,8 +168,7 @@ std::vector<RecordedRequest> HttpsServer::requests() const {
 std::vector<RecordedRequest> HttpsServer::requests_for(const std::string& path) const {
   std::vector<RecordedRequest> matching;
   for (RecordedRequest& request : requests()) {
-    if (request.path == path)
-      matching.push_back(std::move(request));
+    if (request.path == path) matching.push_back(std::move(request));
   }
   return matching;
 }

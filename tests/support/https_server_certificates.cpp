@@ -13,8 +13,7 @@ namespace kavro::testing_support {
 namespace {
 
 void check(bool ok, const char* what) {
-  if (!ok)
-    throw std::runtime_error(std::string("test certificate: ") + what);
+  if (!ok) throw std::runtime_error(std::string("test certificate: ") + what);
 }
 
 PrivateKey make_key() {

@@ -13,8 +13,7 @@ class ScopedEnvironmentVariable {
  public:
   ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value)
       : name_(std::move(name)) {
-    if (const char* previous = std::getenv(name_.c_str()))
-      previous_ = previous;
+    if (const char* previous = std::getenv(name_.c_str())) previous_ = previous;
     apply(value);
   }
   ~ScopedEnvironmentVariable() { apply(previous_); }

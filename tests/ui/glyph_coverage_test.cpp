@@ -87,8 +87,7 @@ TEST(GlyphCoverage, EveryCharacterOfTheSourcesTextsIsInTheGlyphList) {
   for (const char* folder : {"app", "platform", "products", "pipeline", "selfupdate", "telemetry", "ui"}) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
       std::string extension = entry.path().extension().string();
-      if (extension != ".cpp" && extension != ".hpp")
-        continue;
+      if (extension != ".cpp" && extension != ".hpp") continue;
       ++files;
       for (unsigned int point : code_points(string_literals(read(entry.path())))) {
         if (point > 0x7F && !listed.contains(point)) {
@@ -113,13 +112,11 @@ bool has_glyph(ImFont* font, unsigned int point) {
 
 TEST(Fonts, WithAChineseFontEveryTextCharacterRendersAtEverySize) {
   std::optional<std::string> cjk = probe_cjk_font(platform::cjk_font_candidates());
-  if (!cjk)
-    GTEST_SKIP() << "no Chinese-capable font on this machine";
+  if (!cjk) GTEST_SKIP() << "no Chinese-capable font on this machine";
   testing_support::HeadlessImGui imgui;
   install_fonts(cjk);
   std::set<unsigned int> needed = code_points(program_text_characters());
-  for (char c = ' '; c <= '~'; ++c)
-    needed.insert(static_cast<unsigned char>(c));
+  for (char c = ' '; c <= '~'; ++c) needed.insert(static_cast<unsigned char>(c));
   for (ImFont* font : ImGui::GetIO().Fonts->Fonts) {
     for (unsigned int point : needed)
       EXPECT_TRUE(has_glyph(font, point)) << font->GetDebugName() << " lacks U+" << std::hex << point;

@@ -124,12 +124,9 @@ class WindowTest : public testing::Test {
     all.update_all_requested = counts[0] > 0;
     all.self_update_requested = counts[1] > 0;
     all.recheck_requested = counts[2] > 0;
-    if (update_all_frames)
-      *update_all_frames = counts[0];
-    if (self_update_frames)
-      *self_update_frames = counts[1];
-    if (recheck_frames)
-      *recheck_frames = counts[2];
+    if (update_all_frames) *update_all_frames = counts[0];
+    if (self_update_frames) *self_update_frames = counts[1];
+    if (recheck_frames) *recheck_frames = counts[2];
     return all;
   }
 
@@ -290,8 +287,7 @@ TEST_F(WindowTest, TheAboutStripShrinksForRunningJobs) {
   frame();
   EXPECT_EQ(region("##about")->Size.y, 198);
 
-  for (ProductState& product : products_)
-    product.job = InstallRunning{};
+  for (ProductState& product : products_) product.job = InstallRunning{};
   self_update_.kind = SelfUpdateView::Kind::Updating;
   frame();
   EXPECT_EQ(region("##about")->Size.y, 170);  // 210 - 48 = 162 is raised to 170
@@ -308,8 +304,7 @@ TEST_F(WindowTest, TheProductPhotoIsFittedAtTheRightEndOfTheStrip) {
   ImRect photo(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
   const ImDrawList& list = *strip->DrawList;
   for (const ImDrawCmd& command : list.CmdBuffer) {
-    if (command.TextureId != photo_->id)
-      continue;
+    if (command.TextureId != photo_->id) continue;
     for (unsigned int i = 0; i < command.ElemCount; ++i)
       photo.Add(list.VtxBuffer[command.VtxOffset + list.IdxBuffer[command.IdxOffset + i]].pos);
   }
@@ -329,8 +324,7 @@ TEST_F(SmallWindowTest, TheFollowPanelKeepsItsWidthAndTheColumnScrollsWithoutOve
   products_[1].job = InstallFailed{"failed to download part: " + long_text};
   products_[2].install_dir = "/" + long_text + "/" + long_text;
   // Sizes settle over a few frames: the scroll bar appears once the content is known to be taller.
-  for (int i = 0; i < 3; ++i)
-    frame();
+  for (int i = 0; i < 3; ++i) frame();
   ASSERT_NE(region("##follow"), nullptr);
   EXPECT_EQ(region("##follow")->Size.x, 500);
   EXPECT_EQ(region("##central")->Size.x, 550);
