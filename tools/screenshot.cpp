@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "app/gl_texture.hpp"
 #include "app/image_decode.hpp"
 #include "app/language.hpp"
 #include "assets/embedded_assets.hpp"
@@ -82,21 +83,6 @@ std::optional<Options> parse(int argc, char** argv) {
   return options;
 }
 
-std::optional<kavro::Texture> upload(std::span<const std::uint8_t> bytes) {
-  std::optional<kavro::RgbaImage> image = kavro::decode_image(bytes);
-  if (!image) return std::nullopt;
-  GLuint texture = 0;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image->width, image->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               image->pixels.data());
-  return kavro::Texture{reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)),
-                        static_cast<float>(image->width), static_cast<float>(image->height)};
-}
-
 bool write_png(const std::string& path, int width, int height) {
   std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -146,9 +132,9 @@ int main(int argc, char** argv) {
   auto wanted = [&options](const std::string& name) {
     return std::find(options->without.begin(), options->without.end(), name) == options->without.end();
   };
-  if (wanted("photo")) inputs->photo = upload(kavro::embedded_product_photo());
-  if (wanted("company")) inputs->banner = upload(kavro::embedded_company_follow());
-  if (wanted("author")) inputs->follow_code = upload(kavro::embedded_author_follow());
+  if (wanted("photo")) inputs->photo = kavro::upload_texture(kavro::embedded_product_photo());
+  if (wanted("company")) inputs->banner = kavro::upload_texture(kavro::embedded_company_follow());
+  if (wanted("author")) inputs->follow_code = kavro::upload_texture(kavro::embedded_author_follow());
 
   // A few frames let ImGui settle sizes, hover states, scrolling and tooltips.
   int width = 0;
