@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "app/gl_texture.hpp"
-#include "app/image_decode.hpp"
 #include "app/language.hpp"
 #include "assets/embedded_assets.hpp"
 #include "platform/platform.hpp"
