@@ -21,6 +21,13 @@ Error errno_error() { return Error(platform::errno_text(errno)); }
 Status save_body(HttpResponse& response, const std::string& url, const std::filesystem::path& temp,
                  TempFileMode mode, const std::filesystem::path& destination,
                  const std::function<void(std::uint64_t)>& on_piece) {
+  return save_body(
+      response, url, temp, mode, destination, [] {}, on_piece);
+}
+
+Status save_body(HttpResponse& response, const std::string& url, const std::filesystem::path& temp,
+                 TempFileMode mode, const std::filesystem::path& destination,
+                 const std::function<void()>& on_opened, const std::function<void(std::uint64_t)>& on_piece) {
   const std::string temp_text = path_to_utf8(temp);
   // Declared before the file, so that it outlives the file's final flush on every path.
   std::array<char, kWriteBufferSize> write_buffer{};
@@ -30,6 +37,7 @@ Status save_body(HttpResponse& response, const std::string& url, const std::file
                               temp_text);
   }
   std::setvbuf(file.get(), write_buffer.data(), _IOFBF, write_buffer.size());
+  on_opened();
 
   std::vector<char> buffer(kReadSize);
   for (;;) {

@@ -19,4 +19,10 @@ Status save_body(HttpResponse& response, const std::string& url, const std::file
                  TempFileMode mode, const std::filesystem::path& destination,
                  const std::function<void(std::uint64_t)>& on_piece);
 
+// The same, calling `on_opened` once `temp` is open and before the first read, so that a resumed download
+// can report the bytes it keeps only when it really keeps them.
+Status save_body(HttpResponse& response, const std::string& url, const std::filesystem::path& temp,
+                 TempFileMode mode, const std::filesystem::path& destination,
+                 const std::function<void()>& on_opened, const std::function<void(std::uint64_t)>& on_piece);
+
 }  // namespace kavro

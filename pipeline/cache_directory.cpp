@@ -23,7 +23,7 @@ std::string gib_text(std::uint64_t bytes) {
 Result<std::filesystem::path> prepare_cache_directory(const std::filesystem::path& root, ProductKind kind,
                                                       const VersionNumber& version) {
   std::string folder = std::string(product_identifier(kind)) + "-" + format_version(version);
-  std::filesystem::path dir = root / "kavro_manager" / sanitize_file_name(folder);
+  std::filesystem::path dir = root / "kavro_manager" / path_from_utf8(sanitize_file_name(folder));
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return Error(ec.message()).wrap("failed to create cache directory " + path_to_utf8(dir));

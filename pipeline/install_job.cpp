@@ -9,11 +9,13 @@
 
 namespace kavro {
 
-JobProgressReporter::JobProgressReporter(SharedProductTable products, std::size_t index, SharedGui gui)
+JobProgressReporter::JobProgressReporter(SharedProductTable products, std::size_t index, SharedGui gui,
+                                         Clock clock)
     : products_(std::move(products)),
       index_(index),
       gui_(std::move(gui)),
-      last_redraw_(std::chrono::steady_clock::now()) {}
+      clock_(std::move(clock)),
+      last_redraw_(clock_()) {}
 
 void JobProgressReporter::report_progress(const InstallProgress& progress) {
   {
@@ -21,7 +23,7 @@ void JobProgressReporter::report_progress(const InstallProgress& progress) {
     InstallState& job = products_->products[index_].job;
     if (auto* running = std::get_if<InstallRunning>(&job)) running->progress = progress;
   }
-  auto now = std::chrono::steady_clock::now();
+  auto now = clock_();
   if (now - last_redraw_ >= kRedrawInterval) {
     last_redraw_ = now;
     gui_->request_redraw();

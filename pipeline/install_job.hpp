@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/gui_handle.hpp"
@@ -26,18 +27,22 @@ struct InstallJobInput {
   bool force_fresh_download = false;
 };
 
-// Stores a job's progress in its product record and asks for a redraw at most once per interval.
+// Stores a job's progress in its product record and asks for a redraw at most once per interval. The
+// interval is measured from the reporter's creation, on a clock of the job's own.
 class JobProgressReporter {
  public:
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
   static constexpr std::chrono::milliseconds kRedrawInterval{80};
 
-  JobProgressReporter(SharedProductTable products, std::size_t index, SharedGui gui);
+  JobProgressReporter(SharedProductTable products, std::size_t index, SharedGui gui,
+                      Clock clock = std::chrono::steady_clock::now);
   void report_progress(const InstallProgress& progress);
 
  private:
   SharedProductTable products_;
   std::size_t index_;
   SharedGui gui_;
+  Clock clock_;
   std::chrono::steady_clock::time_point last_redraw_;
 };
 

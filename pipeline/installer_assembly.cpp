@@ -59,7 +59,7 @@ Result<std::filesystem::path> unique_installer_path(const std::filesystem::path&
                                                     std::string_view original_file_name, std::uint32_t pid,
                                                     std::uint64_t millis) {
   std::string name = sanitize_file_name(original_file_name);
-  std::filesystem::path candidate = dir / name;
+  std::filesystem::path candidate = dir / path_from_utf8(name);
   if (!entry_exists(candidate)) return candidate;
 
   std::size_t dot = name.rfind('.');
@@ -68,8 +68,8 @@ Result<std::filesystem::path> unique_installer_path(const std::filesystem::path&
   if (stem.empty()) stem = "installer";
   std::string suffix = extension.empty() ? "" : "." + extension;
   for (int n = 0; n < kUniqueNameAttempts; ++n) {
-    candidate = dir / (stem + "-" + std::to_string(pid) + "-" + std::to_string(millis) + "-" +
-                       std::to_string(n) + suffix);
+    candidate = dir / path_from_utf8(stem + "-" + std::to_string(pid) + "-" + std::to_string(millis) + "-" +
+                                     std::to_string(n) + suffix);
     if (!entry_exists(candidate)) return candidate;
   }
   return Error("failed to create a unique installer path for " + name + " in " + path_to_utf8(dir));

@@ -24,9 +24,10 @@ std::optional<std::uint64_t> file_length(const std::filesystem::path& path) {
   return size;
 }
 
-bool entry_exists(const std::filesystem::path& path) {
+bool metadata_readable(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found && !ec;
+  (void)std::filesystem::status(path, ec);
+  return !ec;
 }
 
 void remove_quietly(const std::filesystem::path& path) {
@@ -43,11 +44,12 @@ std::string part_url(const std::string& base_url, const std::string& part_name) 
 
 Status download_file(HttpClient& client, const std::string& url, const std::filesystem::path& destination,
                      std::uint64_t expected_size, const DownloadProgress& progress) {
-  std::string name = destination.filename().string();
-  if (name.empty() || !is_valid_utf8(name)) {
+  std::u8string name = destination.filename().u8string();
+  if (name.empty() || !is_valid_utf8(std::string(name.begin(), name.end()))) {
     return Error("download destination has no file name: " + path_to_utf8(destination));
   }
-  std::filesystem::path temp = destination.parent_path() / (name + ".download");
+  std::filesystem::path temp = destination;
+  temp += ".download";
 
   std::uint64_t offset = file_length(temp).value_or(0);
   if (expected_size != 0 && offset >= expected_size) {
@@ -71,9 +73,9 @@ Status download_file(HttpClient& client, const std::string& url, const std::file
     mode = TempFileMode::Truncate;
     offset = 0;
   }
-  progress(offset);
-  return save_body(response, url, temp, mode, destination,
-                   [&](std::uint64_t piece) { progress(offset += piece); });
+  return save_body(
+      response, url, temp, mode, destination, [&] { progress(offset); },
+      [&](std::uint64_t piece) { progress(offset += piece); });
 }
 
 Result<AcquiredPart> acquire_part(HttpClient& client, const std::string& base_url,
@@ -86,7 +88,7 @@ Result<AcquiredPart> acquire_part(HttpClient& client, const std::string& base_ur
   const std::uint64_t part_number = index + 1;
   const std::uint64_t part_count = manifest.part_file_names.size();
   // The local name is always one sanitized component inside the cache folder, whatever the manifest says.
-  const std::filesystem::path path = dir / sanitize_file_name(name);
+  const std::filesystem::path path = dir / path_from_utf8(sanitize_file_name(name));
   auto report_at = [&](std::uint64_t downloaded, InstallStage stage) {
     report({downloaded, total, part_number, part_count, stage});
   };
@@ -94,7 +96,7 @@ Result<AcquiredPart> acquire_part(HttpClient& client, const std::string& base_ur
     return AcquiredPart{path, std::max(file_length(path).value_or(0), expected_size)};
   };
 
-  if (entry_exists(path)) {
+  if (metadata_readable(path)) {
     report_at(completed, InstallStage::Verifying);
     Result<std::string> actual = file_digest_hex(path);
     if (!actual) return std::move(actual).error();

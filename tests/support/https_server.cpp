@@ -31,6 +31,10 @@ HttpsServer::HttpsServer(Trust trust) {
   if (port_ <= 0) throw std::runtime_error("test HTTPS server: no port to bind");
   // The socket already listens, so connections made before the thread runs simply wait to be accepted.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop() before the loop runs is lost and the destructor would wait for ever, so the loop must be up
+  // before anyone can end the server, also in a test that never sends a request.
+  for (int i = 0; i < 5000 && !server_->is_running(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttpsServer::~HttpsServer() {
