@@ -16,6 +16,7 @@ namespace kavro {
 namespace {
 
 constexpr long kPartialContent = 206;
+constexpr long kRangeNotSatisfiable = 416;
 
 std::optional<std::uint64_t> file_length(const std::filesystem::path& path) {
   std::error_code ec;
@@ -61,6 +62,13 @@ Status download_file(HttpClient& client, const std::string& url, const std::file
   std::optional<HttpHeader> range;
   if (offset != 0) range = HttpHeader{"Range", "bytes=" + std::to_string(offset) + "-"};
   Result<std::unique_ptr<HttpResponse>> sent = client.get(url, range);
+  if (sent && offset != 0 && (*sent)->status() == kRangeNotSatisfiable) {
+    // The temporary file already reaches the end of the file (possible when the manifest gives no size):
+    // resuming can never succeed, so this one transfer starts over instead of failing every later job.
+    remove_quietly(temp);
+    offset = 0;
+    sent = client.get(url);
+  }
   if (!sent) return std::move(sent).error().wrap("failed to request " + url);
   HttpResponse& response = **sent;
   if (Status status = response.error_for_status(); !status) {

@@ -133,16 +133,21 @@ TEST(AcquirePartResume, ResumesOrRestartsATemporaryFileAsTheServerAndTheSizeAllo
   }
 }
 
-TEST_F(AcquirePartTest, WithoutSizesEvenATemporaryFileLongerThanThePartIsResumed) {
+TEST_F(AcquirePartTest, WithoutSizesATemporaryFileTheServerCannotResumeStartsOver) {
+  // Without sizes even a temporary file longer than the part is resumed; the server refuses the range
+  // (416), and the download starts over at once instead of failing this and every later job.
   const std::string body = pattern_bytes(1000, 4);
   server.serve("/part1", body);
   write_file(dir / "part1.download", pattern_bytes(1200, 5));
 
   Result<AcquiredPart> acquired = acquire(manifest_for({{"part1", body}}, /*with_sizes=*/false));
-  ASSERT_FALSE(acquired.ok());
-  EXPECT_EQ(server.requests().at(0).header("Range"), "bytes=1200-");
-  EXPECT_EQ(acquired.error().messages().at(1), "download URL returned an error: " + server.url("/part1"));
-  EXPECT_EQ(read_file(dir / "part1.download").size(), 1200u);  // left for the next attempt
+  ASSERT_TRUE(acquired.ok()) << acquired.error().text();
+  std::vector<testing_support::RecordedRequest> requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].header("Range"), "bytes=1200-");
+  EXPECT_FALSE(requests[1].has_header("Range"));
+  EXPECT_EQ(read_file(dir / "part1"), body);
+  EXPECT_FALSE(std::filesystem::exists(dir / "part1.download"));
 }
 
 TEST_F(AcquirePartTest, RequestsNamesAsGivenAndStoresThemAsOneSanitizedFile) {
