@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "tests/support/fakes.hpp"
@@ -47,6 +48,8 @@ struct VersionCase {
   const char* version;
   bool available;
 };
+
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 
 class SelfUpdateVersionTest : public SelfUpdateCheckTest, public testing::WithParamInterface<VersionCase> {};
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -175,6 +176,8 @@ struct StagesCase {
   const char* file_name;
 };
 
+void PrintTo(const StagesCase& c, std::ostream* out) { *out << c.name; }
+
 class SelfUpdateStagesTest : public SelfUpdateInstallTest, public testing::WithParamInterface<StagesCase> {};
 
 TEST_P(SelfUpdateStagesTest, ReportsOnePartFromPreparingToDone) {
@@ -220,6 +223,8 @@ struct DownloadFailureCase {
   const char* name;
   enum { WrongHash, PlainHttp, Missing } fault;
 };
+
+void PrintTo(const DownloadFailureCase& c, std::ostream* out) { *out << c.name; }
 
 class SelfUpdateDownloadFailureTest : public SelfUpdateInstallTest,
                                       public testing::WithParamInterface<DownloadFailureCase> {};

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace kavro {
@@ -20,6 +21,8 @@ struct ManifestCase {
   std::optional<std::string> sha256;
   std::optional<std::uint64_t> size;
 };
+
+void PrintTo(const ManifestCase& c, std::ostream* out) { *out << c.name; }
 
 class ParsedManifestTest : public testing::TestWithParam<ManifestCase> {};
 
@@ -110,6 +113,8 @@ struct RejectedCase {
   const char* body;
   std::string text;  // the whole chain; for parser errors only its fixed beginning
 };
+
+void PrintTo(const RejectedCase& c, std::ostream* out) { *out << c.name; }
 
 class RejectedManifestTest : public testing::TestWithParam<RejectedCase> {};
 
