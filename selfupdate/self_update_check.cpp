@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "pipeline/cloud_state.hpp"
-#include "platform/platform.hpp"
 #include "selfupdate/self_update_manifest.hpp"
 
 namespace kavro {
@@ -15,7 +14,7 @@ std::filesystem::path backup_path(const std::filesystem::path& program) {
 }
 
 void run_self_update_check(SelfUpdateCheckInput input) {
-  if (Result<std::filesystem::path> program = platform::current_executable_path()) {
+  if (Result<std::filesystem::path> program = input.executable_path()) {
     std::error_code ignored;
     std::filesystem::remove(backup_path(*program), ignored);
   }

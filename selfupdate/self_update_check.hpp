@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/gui_handle.hpp"
 #include "pipeline/http_client.hpp"
+#include "platform/platform.hpp"
 #include "selfupdate/self_update_state.hpp"
 
 namespace kavro {
@@ -17,6 +19,8 @@ struct SelfUpdateCheckInput {
   std::string base_url;
   SharedSelfUpdate state;
   SharedGui gui;
+  // The running program's file, whose backup the check clears away; tests point it at a copy.
+  std::function<Result<std::filesystem::path>()> executable_path = platform::current_executable_path;
 };
 
 // Deletes the backup of an earlier update, then compares the server's build with this one and leaves

@@ -1,5 +1,6 @@
 #include "selfupdate/self_update_install.hpp"
 
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -27,6 +28,14 @@ void set_state(const SelfUpdateInstallInput& input, SelfUpdateState state) {
   input.gui->request_redraw();
 }
 
+// The copy keeps the download's permissions, and the program must stay runnable.
+Status copy_runnable(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return Error(ec.message());
+  return platform::make_executable(to);
+}
+
 }  // namespace
 
 ProcessControl this_process() {
@@ -40,11 +49,13 @@ Status download_to_file(HttpClient& client, const std::string& url, const std::f
   if (Status status = (*response)->error_for_status(); !status) {
     return std::move(status).error().wrap("download URL returned an error: " + url);
   }
-  std::string name = destination.filename().string();
-  if (name.empty() || !is_valid_utf8(name)) {
+  const std::u8string name = destination.filename().u8string();
+  if (name.empty() ||
+      !is_valid_utf8(std::string_view(reinterpret_cast<const char*>(name.data()), name.size()))) {
     return Error("download destination has no file name: " + path_to_utf8(destination));
   }
-  std::filesystem::path temp = destination.parent_path() / (name + ".download");
+  std::filesystem::path temp = destination;
+  temp += ".download";
   return save_body(**response, url, temp, TempFileMode::Truncate, destination, on_piece);
 }
 
@@ -57,7 +68,8 @@ Result<std::filesystem::path> download_new_build(HttpClient& client, const SelfU
   if (ec) return Error(ec.message()).wrap("failed to create self-update dir " + path_to_utf8(folder));
 
   std::filesystem::path build =
-      folder / ("kavro_manager-" + sanitize_file_name(format_version(manifest.version)) + ".exe");
+      folder /
+      path_from_utf8("kavro_manager-" + sanitize_file_name(format_version(manifest.version)) + ".exe");
   const std::uint64_t total = manifest.size.value_or(0);
   std::uint64_t downloaded = 0;
   auto report_at = [&](InstallStage stage) { report({downloaded, total, 1, 1, stage}); };
@@ -95,20 +107,12 @@ Status replace_executable(const std::filesystem::path& new_build, const std::fil
     return Error(ec.message())
         .wrap("failed to move " + path_to_utf8(program) + " aside to " + path_to_utf8(backup));
   }
-  std::filesystem::copy_file(new_build, program, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
-    Error failure = Error(ec.message())
-                        .wrap("failed to copy " + path_to_utf8(new_build) + " to " + path_to_utf8(program));
+  if (Status copied = copy_runnable(new_build, program); !copied) {
     std::error_code ignored;
     std::filesystem::remove(program, ignored);  // a half-written copy must not block the way back
     std::filesystem::rename(backup, program, ignored);
-    return failure;
-  }
-  // The copy keeps the download's permissions; the program must stay runnable.
-  if (Status executable = platform::make_executable(program); !executable) {
-    return std::move(executable)
-        .error()
-        .wrap("failed to copy " + path_to_utf8(new_build) + " to " + path_to_utf8(program));
+    return std::move(copied).error().wrap("failed to copy " + path_to_utf8(new_build) + " to " +
+                                          path_to_utf8(program));
   }
   return {};
 }
