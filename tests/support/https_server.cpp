@@ -31,8 +31,10 @@ HttpsServer::HttpsServer(Trust trust) {
   port_ = server_->bind_to_any_port("127.0.0.1");
   if (port_ <= 0)
     throw std::runtime_error("test HTTPS server: no port to bind");
-  // The socket already listens, so connections made before the thread runs simply wait to be accepted.
   thread_ = std::thread([this] { server_->listen_after_bind(); });
+  // A stop before the accept loop has begun would go unnoticed and leave the loop running for ever.
+  while (!server_->is_running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 HttpsServer::~HttpsServer() {
