@@ -59,6 +59,7 @@ struct FetchCase {
   std::function<void(HttpsServer&)> serve;
   std::string expected_start;  // {url} stands for the manifest URL
   HttpsServer::Trust trust = HttpsServer::Trust::TestAuthority;
+  std::chrono::milliseconds timeout = 10s;  // short only where the case waits for a time-out
 };
 
 TEST(PackageManifestFetchTest, EachFailingStepNamesItself) {
@@ -70,9 +71,11 @@ TEST(PackageManifestFetchTest, EachFailingStepNamesItself) {
        },
        "manifest is missing originalFileName"},
       {"headers never come", [](HttpsServer& s) { s.serve_stalled_headers(kV3Path); },
-       "failed to request {url}: timed out after 300 ms waiting for the response headers"},
+       "failed to request {url}: timed out after 300 ms waiting for the response headers",
+       HttpsServer::Trust::TestAuthority, 300ms},
       {"body stops", [](HttpsServer& s) { s.serve_stalled_body(kV3Path, "{\"orig", 1000); },
-       "failed to read manifest response body: timed out after 300 ms waiting for the whole response body"},
+       "failed to read manifest response body: timed out after 1 s waiting for the whole response body",
+       HttpsServer::Trust::TestAuthority, 1s},
       {"garbage body", [](HttpsServer& s) { s.serve(kV3Path, "<html>bad gateway</html>"); },
        "manifest response is not valid JSON: parse error at line 1, column 1"},
       {"untrusted certificate", [](HttpsServer& s) { s.serve(kV3Path, kManifestBody); },
@@ -82,7 +85,7 @@ TEST(PackageManifestFetchTest, EachFailingStepNamesItself) {
     SCOPED_TRACE(c.name);
     HttpsServer server(c.trust);
     c.serve(server);
-    SharedHttpClient client = build_http_client(HttpsServer::client_settings(300ms)).value();
+    SharedHttpClient client = build_http_client(HttpsServer::client_settings(c.timeout)).value();
     std::string expected = c.expected_start;
     if (std::size_t at = expected.find("{url}"); at != std::string::npos)
       expected.replace(at, 5, server.url(kV3Path));
