@@ -2,13 +2,20 @@
 
 #include "app/tasks.hpp"
 #include "pipeline/install_job.hpp"
+#include "pipeline/version_check.hpp"
 #include "selfupdate/self_update_check.hpp"
 #include "selfupdate/self_update_install.hpp"
 
 namespace kavro {
 
 void BackgroundTaskStarter::start_version_check(std::size_t index) {
-  (void)index;  // The version check lands with the HTTP client.
+  VersionCheckInput input{.index = index,
+                          .kind = kAllProducts.at(index),
+                          .client = context_.download_client,
+                          .base_url = context_.download_base_url,
+                          .products = context_.products,
+                          .gui = context_.gui};
+  spawn_task([input = std::move(input)]() mutable { run_version_check(std::move(input)); });
 }
 
 void BackgroundTaskStarter::start_install_job(std::size_t index, SharedPackageManifest manifest,

@@ -26,6 +26,8 @@ struct HttpHeader {
 };
 
 // A response whose status and headers have arrived; the body is read on demand. One thread at a time.
+// The transfer moves only while one of its calls waits, so a reader that stops reading for long may find
+// the server has given up on the connection.
 class HttpResponse {
  public:
   virtual ~HttpResponse() = default;

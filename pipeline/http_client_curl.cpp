@@ -89,10 +89,16 @@ Result<std::vector<Certificate>> read_certificates(const std::string& pem) {
   return certificates;
 }
 
-// Adds the extra certificates to the store that already holds the public roots.
-CURLcode add_extra_certificates(CURL*, void* ssl_context, void* certificates) {
+// Adds the extra certificates to the store that already holds the public roots. Each TLS context gets
+// certificates parsed for it alone, so that no OpenSSL object is ever shared between threads: OpenSSL
+// publishes the fields it caches on a shared certificate lock-free, which a thread checker cannot follow,
+// and its false reports would bury real ones.
+CURLcode add_extra_certificates(CURL*, void* ssl_context, void* pem) {
+  Result<std::vector<Certificate>> certificates = read_certificates(*static_cast<const std::string*>(pem));
+  if (!certificates)
+    return CURLE_SSL_CACERT_BADFILE;  // checked when the client was built, so only when memory runs out
   X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
-  for (const Certificate& certificate : *static_cast<const std::vector<Certificate>*>(certificates))
+  for (const Certificate& certificate : *certificates)
     X509_STORE_add_cert(store, certificate.get());  // a certificate already present is fine
   ERR_clear_error();
   return CURLE_OK;
@@ -108,18 +114,19 @@ void unlock_share(CURL*, curl_lock_data data, void* locks) {
   (*static_cast<ShareLocks*>(locks))[data].unlock();
 }
 
-// What every holder of one client shares: its settings, the name and TLS session caches, and the idle
-// multi handles whose connection caches make up the connection pool. A multi handle serves one request
-// at a time and goes back to the pool afterwards, so an idle connection is reused by whichever thread
-// sends next; libcurl does not support one connection cache used by concurrent threads.
+// What every holder of one client shares: its settings, the name cache, and the idle multi handles whose
+// connection caches make up the connection pool. A multi handle serves one request at a time and goes
+// back to the pool afterwards, so an idle connection is reused by whichever thread sends next; libcurl
+// does not support one connection cache used by concurrent threads. TLS sessions are not shared either
+// (see add_extra_certificates): a reused connection needs no new handshake anyway.
 class ClientCore {
  public:
   static Result<std::shared_ptr<ClientCore>> create(const HttpClientSettings& settings) {
     auto core = std::shared_ptr<ClientCore>(new ClientCore(settings));
     if (!settings.extra_ca_pem.empty()) {
-      Result<std::vector<Certificate>> certificates = read_certificates(settings.extra_ca_pem);
-      if (!certificates) return std::move(certificates).error();
-      core->extra_certificates_ = std::move(certificates).value();
+      if (Result<std::vector<Certificate>> certificates = read_certificates(settings.extra_ca_pem);
+          !certificates)
+        return std::move(certificates).error();
     }
     core->share_.reset(curl_share_init());
     if (!core->share_) return Error("failed to set up the connection pool");
@@ -127,8 +134,7 @@ class ClientCore {
     for (CURLSHcode code : {curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lock_share),
                             curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlock_share),
                             curl_share_setopt(share, CURLSHOPT_USERDATA, &core->share_locks_),
-                            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS),
-                            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION)}) {
+                            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS)}) {
       if (code != CURLSHE_OK)
         return Error(std::string("failed to set up the connection pool: ") + curl_share_strerror(code));
     }
@@ -137,7 +143,6 @@ class ClientCore {
 
   const HttpClientSettings& settings() const { return settings_; }
   CURLSH* share() const { return share_.get(); }
-  const std::vector<Certificate>& extra_certificates() const { return extra_certificates_; }
 
   MultiHandle lease_engine() {
     {
@@ -162,12 +167,9 @@ class ClientCore {
   }
 
  private:
-  explicit ClientCore(const HttpClientSettings& settings) : settings_(settings) {
-    settings_.extra_ca_pem.clear();  // kept parsed in extra_certificates_
-  }
+  explicit ClientCore(const HttpClientSettings& settings) : settings_(settings) {}
 
   HttpClientSettings settings_;
-  std::vector<Certificate> extra_certificates_;
   // Declared before the handles that use them: libcurl still locks while the share is cleaned up, and
   // the multi handles close their connections before the share goes.
   ShareLocks share_locks_;
@@ -298,9 +300,9 @@ class CurlTransfer final : public HttpResponse {
     set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.timeout.count()));
     if (settings.user_agent) set(CURLOPT_USERAGENT, settings.user_agent->c_str());
-    if (!core_->extra_certificates().empty()) {
+    if (!settings.extra_ca_pem.empty()) {
       set(CURLOPT_SSL_CTX_FUNCTION, add_extra_certificates);
-      set(CURLOPT_SSL_CTX_DATA, const_cast<std::vector<Certificate>*>(&core_->extra_certificates()));
+      set(CURLOPT_SSL_CTX_DATA, const_cast<std::string*>(&settings.extra_ca_pem));
     }
     set(CURLOPT_HEADERFUNCTION, on_header);
     set(CURLOPT_HEADERDATA, this);

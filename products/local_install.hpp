@@ -33,6 +33,10 @@ DetectionPlaces detection_places(ProductKind kind);
 LocalInstall detect_local_install(ProductKind kind);
 LocalInstall detect_local_install(ProductKind kind, const DetectionPlaces& places);
 
+// How the tasks that detect find a product; tests give them their own.
+using LocalDetector = std::function<LocalInstall(ProductKind)>;
+inline LocalInstall detect_on_this_machine(ProductKind kind) { return detect_local_install(kind); }
+
 // The folder shown for a product that is not installed: on D: when that drive exists, else on C:.
 std::filesystem::path default_install_dir(ProductKind kind);
 std::filesystem::path default_install_dir(ProductKind kind,

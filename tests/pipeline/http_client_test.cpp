@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <set>
@@ -177,7 +178,7 @@ TEST(HttpClientTest, WaitingForHeadersIsBoundedByTheTimeout) {
 TEST(HttpClientTest, AStalledBodyFailsEachKindOfReadAfterTheTimeout) {
   HttpsServer server;
   server.serve_stalled_body("/stalled", "abc", 100);
-  SharedHttpClient client = test_client(300ms);
+  SharedHttpClient client = test_client(1s);
 
   std::unique_ptr<HttpResponse> streamed = get_or_fail(*client, server.url("/stalled"));
   ASSERT_TRUE(streamed);
@@ -189,24 +190,24 @@ TEST(HttpClientTest, AStalledBodyFailsEachKindOfReadAfterTheTimeout) {
   Result<std::size_t> second = streamed->read(buffer);
   Clock::duration waited = Clock::now() - start;
   ASSERT_FALSE(second.ok());
-  EXPECT_EQ(second.error().text(), "timed out after 300 ms waiting for response body data");
-  EXPECT_GE(waited, 300ms);
+  EXPECT_EQ(second.error().text(), "timed out after 1 s waiting for response body data");
+  EXPECT_GE(waited, 1s);
   EXPECT_LT(waited, 5s);
 
   std::unique_ptr<HttpResponse> whole = get_or_fail(*client, server.url("/stalled"));
   ASSERT_TRUE(whole);
   Result<std::string> body = whole->read_all();
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(body.error().text(), "timed out after 300 ms waiting for the whole response body");
+  EXPECT_EQ(body.error().text(), "timed out after 1 s waiting for the whole response body");
 }
 
 // Each read waits far less than the time-out while the whole transfer takes far more: a long download
 // that keeps moving must never time out.
 TEST(HttpClientTest, StreamedReadsAreBoundedOneByOneNotAsAWhole) {
   HttpsServer server;
-  const std::string body = pattern_bytes(2 * 1024 * 1024);
-  server.serve_in_pieces("/big", body, 64 * 1024, 40ms);
-  SharedHttpClient client = test_client(400ms);
+  const std::string body = pattern_bytes(1024 * 1024);
+  server.serve_in_pieces("/big", body, 64 * 1024, 150ms);
+  SharedHttpClient client = test_client(1s);
 
   Clock::time_point start = Clock::now();
   std::unique_ptr<HttpResponse> response = get_or_fail(*client, server.url("/big"));
@@ -226,18 +227,36 @@ TEST(HttpClientTest, StreamedReadsAreBoundedOneByOneNotAsAWhole) {
   Clock::duration total = Clock::now() - start;
   EXPECT_EQ(received.size(), body.size());
   EXPECT_TRUE(received == body);
-  EXPECT_GT(total, 800ms);
-  EXPECT_LT(longest_read, 400ms);
+  EXPECT_GT(total, 2s);
+  EXPECT_LT(longest_read, 1s);
+}
+
+// One burst from the network can bring more than the client buffers, so the transfer pauses and resumes
+// many times over a large body; no byte may be lost or doubled.
+TEST(HttpClientTest, APausedAndResumedTransferDeliversEveryByteOnce) {
+  HttpsServer server;
+  const std::string body = pattern_bytes(3 * 1024 * 1024 + 17);
+  server.serve("/big", body);
+  std::unique_ptr<HttpResponse> response = get_or_fail(*test_client(), server.url("/big"));
+  ASSERT_TRUE(response);
+  std::string received;
+  std::vector<char> buffer(64 * 1024);
+  for (Result<std::size_t> count = response->read(buffer); count.ok() && *count > 0;
+       count = response->read(buffer)) {
+    received.append(buffer.data(), *count);
+  }
+  EXPECT_EQ(received.size(), body.size());
+  EXPECT_TRUE(received == body);
 }
 
 TEST(HttpClientTest, AWholeBodyReadIsBoundedAsAWhole) {
   HttpsServer server;
-  server.serve_in_pieces("/slow", std::string(20, 'x'), 1, 50ms);
-  std::unique_ptr<HttpResponse> response = get_or_fail(*test_client(400ms), server.url("/slow"));
+  server.serve_in_pieces("/slow", std::string(40, 'x'), 1, 50ms);
+  std::unique_ptr<HttpResponse> response = get_or_fail(*test_client(1s), server.url("/slow"));
   ASSERT_TRUE(response);
   Result<std::string> body = response->read_all();
   ASSERT_FALSE(body.ok());
-  EXPECT_EQ(body.error().text(), "timed out after 400 ms waiting for the whole response body");
+  EXPECT_EQ(body.error().text(), "timed out after 1 s waiting for the whole response body");
 }
 
 TEST(HttpClientTest, AConnectionDroppedHalfwayFailsTheRead) {
@@ -312,6 +331,24 @@ TEST(HttpClientTest, ThreadsShareOneConnectionPool) {
   for (const testing_support::RecordedRequest& request : server.requests_for("/a"))
     connections.insert(request.remote_port);
   EXPECT_EQ(connections.size(), 1u) << "each thread opened its own connection";
+}
+
+TEST(HttpClientTest, ManyThreadsUseOneClientAtOnce) {
+  HttpsServer server;
+  server.serve("/a", "shared");
+  SharedHttpClient client = test_client();
+  std::atomic<int> answered{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 4; ++i) {
+        std::unique_ptr<HttpResponse> response = get_or_fail(*client, server.url("/a"));
+        if (response && response->read_all().value() == "shared") ++answered;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(answered.load(), 24);
 }
 
 TEST(HttpClientTest, ConcurrentFirstUsersGetTheOneEventClient) {
