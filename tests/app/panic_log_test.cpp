@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <regex>
 #include <thread>
 
@@ -24,7 +25,10 @@ using testing_support::write_file;
 class PanicLogTest : public testing::Test {
  protected:
   void SetUp() override {
-    saved_ = set_panic_hook([this](const PanicReport& report) { forwarded_.push_back(report.text()); });
+    saved_ = set_panic_hook([this](const PanicReport& report) {
+      std::lock_guard lock(mutex_);
+      forwarded_.push_back(report.text());
+    });
     install_panic_log_hook(temp_.path());
   }
   void TearDown() override { set_panic_hook(saved_); }
@@ -33,7 +37,20 @@ class PanicLogTest : public testing::Test {
 
   TempFolder temp_;
   PanicHook saved_;
-  std::vector<std::string> forwarded_;
+  // What reached the previous hook; a task's report arrives on the task's thread, just after the log.
+  std::vector<std::string> forwarded() {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!forwarded_.empty()) return forwarded_;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return {};
+  }
+
+  std::mutex mutex_;
+  std::vector<std::string> forwarded_;  // guarded by mutex_
 };
 
 TEST(FormatPanicRecord, WritesTheTimeVersionLocationAndMessage) {
@@ -60,7 +77,7 @@ TEST_F(PanicLogTest, AFatalErrorInATaskAppendsOneRecordAndEndsOnlyThatTask) {
       "\\[\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}\\.\\d{3}Z\\] kavro_manager 0\\.2\\.32 panicked: "
       "panicked at .*panic_log_test\\.cpp:\\d+:\\d+:\ndisk on fire\n");
   EXPECT_TRUE(std::regex_match(log, record)) << log;
-  ASSERT_EQ(forwarded_.size(), 1u);  // and the previous hook still reports it
+  EXPECT_EQ(forwarded().size(), 1u);  // and the previous hook still reports it
 }
 
 TEST_F(PanicLogTest, CreatesTheFolderAndKeepsEarlierRecords) {
@@ -68,7 +85,7 @@ TEST_F(PanicLogTest, CreatesTheFolderAndKeepsEarlierRecords) {
   report_panic({"b.cpp", 3, 4, "second"});
   std::string log = read_file(log_path());
   EXPECT_LT(log.find("a.cpp:1:2:\nfirst\n"), log.find("b.cpp:3:4:\nsecond\n"));
-  EXPECT_EQ(forwarded_.size(), 2u);
+  EXPECT_EQ(forwarded().size(), 2u);
 }
 
 TEST_F(PanicLogTest, AnUnwritableFolderStillReachesThePreviousHook) {
@@ -79,8 +96,9 @@ TEST_F(PanicLogTest, AnUnwritableFolderStillReachesThePreviousHook) {
     ::chmod(temp_.path().c_str(), 0500);
   }
   report_panic({"c.cpp", 5, 6, "still reported"});
-  ASSERT_EQ(forwarded_.size(), 1u);
-  EXPECT_NE(forwarded_[0].find("still reported"), std::string::npos);
+  std::vector<std::string> reports = forwarded();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].find("still reported"), std::string::npos);
 }
 
 TEST_F(PanicLogTest, AStrayExceptionInATaskIsLoggedAtItsBoundary) {
