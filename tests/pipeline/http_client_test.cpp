@@ -161,6 +161,22 @@ TEST(HttpClientTest, FollowsRedirectsAndNamesTheFinalUrlInStatusErrors) {
   EXPECT_NE(status.error().text().find(server.url("/missing")), std::string::npos);
 }
 
+TEST(HttpClientTest, NeverSpeaksPlainHttpNotEvenAfterARedirect) {
+  HttpsServer server;
+  const std::string plain = "http://127.0.0.1:" + std::to_string(server.port()) + "/new";
+  server.on_get("/downgrade", [plain](const httplib::Request&, httplib::Response& response) {
+    response.set_redirect(plain);
+  });
+  SharedHttpClient client = test_client();
+
+  for (const std::string& url : {plain, server.url("/downgrade")}) {
+    Result<std::unique_ptr<HttpResponse>> response = client->get(url);
+    ASSERT_FALSE(response.ok()) << url;
+    EXPECT_NE(response.error().text().find("http"), std::string::npos) << response.error().text();
+  }
+  EXPECT_TRUE(server.requests_for("/new").empty());
+}
+
 TEST(HttpClientTest, WaitingForHeadersIsBoundedByTheTimeout) {
   HttpsServer server;
   server.serve_stalled_headers("/stalled");
