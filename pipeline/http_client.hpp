@@ -42,8 +42,8 @@ class HttpResponse {
 };
 
 // A blocking HTTPS client, safe to share between threads; its holders share one connection pool. TLS
-// always verifies the peer and its host name; redirects are followed; proxies come from the standard
-// environment variables.
+// always verifies the peer and its host name; redirects are followed, but never off https; proxies come from
+// the standard environment variables.
 class HttpClient {
  public:
   virtual ~HttpClient() = default;
