@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavro {
 
@@ -23,6 +24,9 @@ std::string_view trim_leading_whitespace(std::string_view text);
 
 // Decodes the code point at `position` and advances past it; nothing on an invalid sequence.
 std::optional<char32_t> next_code_point(std::string_view text, std::size_t& position);
+
+// The lines of the text, split at each line feed; a carriage return before a line feed belongs to the break.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 std::string ascii_lower(std::string_view text);
 

@@ -8,20 +8,6 @@
 namespace kavro {
 namespace {
 
-// The lines of the text; a carriage return before a line feed belongs to the line break.
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n', start)) {
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    start = end + 1;
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 // The byte length of the white-space character at the start of `text`, or 0 when it starts otherwise.
 std::size_t leading_whitespace_length(std::string_view text) {
   std::size_t position = 0;

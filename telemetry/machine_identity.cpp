@@ -51,12 +51,7 @@ std::string base58_encode(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::string> machine_guid_from_reg_output(std::string_view output) {
   std::string text = utf8_lossy(output);
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    std::size_t newline = rest.find('\n');
-    std::string_view line = rest.substr(0, newline);
-    rest = newline == std::string_view::npos ? std::string_view{} : rest.substr(newline + 1);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  for (std::string_view line : split_lines(text)) {
     if (line.find("MachineGuid") == std::string_view::npos) continue;
     std::string_view value = last_non_space_run(line);
     if (!value.empty() && !equals_ignoring_ascii_case(value, "MachineGuid")) return std::string(value);
