@@ -165,9 +165,13 @@ TEST_F(ManagerWindowTest, OpensAtItsSizeAndCannotShrinkBelowTheMinimum) {
   EXPECT_EQ(attributes.width, 1280);
   EXPECT_EQ(attributes.height, 720);
 
+  // The window system learns the limits just after the window appears, so give it a moment.
   XSizeHints hints{};
   long supplied = 0;
-  ASSERT_TRUE(XGetWMNormalHints(display_, window_, &hints, &supplied));
+  for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
+    if (XGetWMNormalHints(display_, window_, &hints, &supplied) && (hints.flags & PMinSize)) break;
+    std::this_thread::sleep_for(20ms);
+  }
   ASSERT_TRUE(hints.flags & PMinSize);
   EXPECT_EQ(hints.min_width, 1050);
   EXPECT_EQ(hints.min_height, 600);
