@@ -7,18 +7,15 @@
 #include <thread>
 
 #include "tests/support/fakes.hpp"
+#include "tests/support/manifests.hpp"
 
 namespace kavro {
 namespace {
 
+using testing_support::manifest_of;
+
 using namespace std::chrono_literals;
 using testing_support::CountingGui;
-
-SharedPackageManifest manifest_of(std::vector<std::uint64_t> version) {
-  auto manifest = std::make_shared<PackageManifest>();
-  manifest->version = VersionNumber{std::move(version)};
-  return manifest;
-}
 
 // A detector that reports one fixed result and remembers what it was asked, checking that the caller
 // does not hold the table's lock meanwhile.

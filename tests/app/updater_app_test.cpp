@@ -4,21 +4,16 @@
 
 #include "tests/support/fakes.hpp"
 #include "tests/support/headless_imgui.hpp"
+#include "tests/support/manifests.hpp"
 
 namespace kavro {
 namespace {
 
+using testing_support::manifest_of;
+
 using testing_support::CountingGui;
 using testing_support::HeadlessImGui;
 using testing_support::RecordingTaskStarter;
-
-SharedPackageManifest manifest_of(std::vector<std::uint64_t> version) {
-  auto manifest = std::make_shared<PackageManifest>();
-  manifest->version = VersionNumber{std::move(version)};
-  manifest->part_file_names = {"p1"};
-  manifest->part_file_hashes = {"h1"};
-  return manifest;
-}
 
 class UpdaterAppTest : public testing::Test {
  protected:

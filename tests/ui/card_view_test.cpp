@@ -6,19 +6,16 @@
 #include <regex>
 
 #include "app/language.hpp"
+#include "tests/support/manifests.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "ui/units.hpp"
 
 namespace kavro {
 namespace {
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+using testing_support::manifest_of;
 
-SharedPackageManifest manifest_of(std::vector<std::uint64_t> version) {
-  auto manifest = std::make_shared<PackageManifest>();
-  manifest->version = VersionNumber{std::move(version)};
-  return manifest;
-}
+constexpr std::uint64_t kMiB = 1024 * 1024;
 
 ProductState detected(std::optional<VersionNumber> local, CloudState cloud,
                       InstallState job = InstallIdle{}) {

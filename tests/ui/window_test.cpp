@@ -9,6 +9,7 @@
 
 #include "app/language.hpp"
 #include "tests/support/headless_imgui.hpp"
+#include "tests/support/manifests.hpp"
 #include "ui/fonts.hpp"
 #include "ui/layout.hpp"
 #include "ui/ui_effects.hpp"
@@ -16,13 +17,9 @@
 namespace kavro {
 namespace {
 
-using testing_support::HeadlessImGui;
+using testing_support::manifest_of;
 
-SharedPackageManifest manifest_of(std::vector<std::uint64_t> version) {
-  auto manifest = std::make_shared<PackageManifest>();
-  manifest->version = VersionNumber{std::move(version)};
-  return manifest;
-}
+using testing_support::HeadlessImGui;
 
 struct Click {
   std::string button;
